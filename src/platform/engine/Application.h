@@ -1,0 +1,68 @@
+#pragma once
+// Application services: folders, the installed package, version, platform, frame rate,
+// background running, quit, and the record of the product settings.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class RuntimePlatform { Linux, Android, IOS, Windows, MacOS };
+
+const char* RuntimePlatformName(RuntimePlatform p);
+bool ParseRuntimePlatform(const std::string& name, RuntimePlatform& out);
+
+// Settings of the host platform that the product sets when it starts.
+struct ProductSettings {
+    int httpConnectionLimit = 2;   // concurrent HTTP connections per host
+    int zipEntryCodePage = 437;    // code page of zip entry names
+    int maxWorkerThreads = 0;      // 0: not capped
+    int maxIoThreads = 0;
+};
+
+class Application {
+public:
+    // The writable data folder.
+    static const std::string& persistentDataPath();
+    static void SetPersistentDataPath(const std::string& path);
+    // A folder for temporary files (below the data folder unless set).
+    static std::string temporaryCachePath();
+
+    // The installed package (a zip archive) and the prefix of its asset folder inside it.
+    static const std::string& packagePath();
+    static const std::string& packageAssetPrefix();
+    static void SetPackage(const std::string& path, const std::string& assetPrefix = "assets/");
+    // The installed package's asset folder as a path ("<package>!/assets").
+    static std::string streamingAssetsPath();
+
+    static const std::string& version();
+    static void SetVersion(const std::string& v);
+    static RuntimePlatform platform();
+    static void SetPlatform(RuntimePlatform p);
+    static bool isMobilePlatform();
+
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+    static bool runInBackground();
+    static void SetRunInBackground(bool v);
+
+    static ProductSettings& settings();
+
+    // Ask the application to end; takes effect at the end of the current frame.
+    static void Quit(int exitCode = 0);
+    static bool isQuitRequested();
+    static int exitCode();
+    static bool isPlaying();
+
+    // Hooks run once, after the first scene's objects have woken and before its
+    // scene-loaded notice.
+    static void AddAfterFirstSceneHook(std::function<void()> hook);
+
+private:
+    friend class Player;
+    static void ClearQuitRequest();
+    static std::vector<std::function<void()>> TakeAfterFirstSceneHooks();
+    static void SetPlaying(bool p);
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// UI roots: a canvas draws the UI objects below it; its scaler fits a reference resolution to
+// the screen.
+#include "../Component.h"
+#include "../Math.h"
+
+namespace engine {
+
+enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+
+class Canvas : public Behaviour {
+public:
+    std::string GetTypeName() const override { return "Canvas"; }
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    std::string sortingLayerName = "Default";
+};
+
+class CanvasScaler : public Behaviour {
+public:
+    enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1, ConstantPhysicalSize = 2 };
+    enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
+    std::string GetTypeName() const override { return "CanvasScaler"; }
+    ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
+    Vector2 referenceResolution{800, 600};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+    float matchWidthOrHeight = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "engine/Application.h"
+
+namespace orvplayer {
+
+struct Options {
+    std::string packagePath;
+    std::string dataPath;
+    int width = 1920;
+    int height = 1080;
+    engine::RuntimePlatform platform = engine::RuntimePlatform::Android;
+    int maxFrames = 0;        // 0: no limit
+    double maxSeconds = 0;    // simulated seconds; 0: no limit
+    double fixedStep = 0;     // > 0: run as fast as possible with this frame time
+    bool help = false;
+};
+
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+std::string Usage();
+
+}  // namespace orvplayer
