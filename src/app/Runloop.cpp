@@ -8,7 +8,8 @@
 
 namespace Orv {
 
-std::atomic<std::shared_ptr<Runloop>> Runloop::s_instance;
+std::atomic<Runloop*> Runloop::s_instance{nullptr};
+std::shared_ptr<Runloop> Runloop::s_keepAlive;
 std::atomic<bool> Runloop::s_isDestroy{false};
 
 namespace {
@@ -18,51 +19,53 @@ std::vector<RunloopObserverPtr> g_early;
 }  // namespace
 
 std::shared_ptr<Runloop> Runloop::Instance() {
-    auto current = s_instance.load(std::memory_order_acquire);
-    if (engine::IsAlive(current)) return current;
-    if (s_isDestroy.load(std::memory_order_acquire)) return current;
-    auto made = CreateManager<Runloop>("Runloop");
-    if (!engine::IsAlive(s_instance.load())) s_instance.store(made, std::memory_order_release);
-    return s_instance.load(std::memory_order_acquire);
+    if (engine::IsAlive(s_keepAlive) || s_isDestroy.load(std::memory_order_acquire)) return s_keepAlive;
+    CreateManager<Runloop>("Runloop");  // its wake registers it
+    return s_keepAlive;
 }
 
 void Runloop::Awake() {
-    s_instance.store(std::static_pointer_cast<Runloop>(shared_from_this()), std::memory_order_release);
-    std::vector<RunloopObserverPtr> early;
+    // Items held before the run loop existed move into the queue before any thread can see the
+    // instance, so they keep their order and their queued marks stay under one lock.
+    std::lock_guard<std::mutex> early(g_earlyLock);
     {
-        std::lock_guard<std::mutex> l(g_earlyLock);
-        early.swap(g_early);
+        std::lock_guard<std::mutex> l(m_lock);
+        for (auto& o : g_early) m_queue.push_back(std::move(o));
+        g_early.clear();
     }
-    for (auto& o : early) AddObserver(o);
+    s_keepAlive = std::static_pointer_cast<Runloop>(shared_from_this());
+    s_instance.store(this, std::memory_order_release);
 }
 
 void Runloop::OnDestroy() { s_isDestroy.store(true, std::memory_order_release); }
 
 void Runloop::Add(const RunloopObserverPtr& observer) {
     if (s_isDestroy.load(std::memory_order_acquire) || !observer) return;
-    if (auto rl = s_instance.load(std::memory_order_acquire)) {
+    if (Runloop* rl = s_instance.load(std::memory_order_acquire)) {
         rl->AddObserver(observer);
         return;
     }
-    std::lock_guard<std::mutex> l(g_earlyLock);
+    std::unique_lock<std::mutex> l(g_earlyLock);
     // The run loop may have been made while this thread waited for the lock.
-    if (auto rl = s_instance.load(std::memory_order_acquire)) {
+    if (Runloop* rl = s_instance.load(std::memory_order_acquire)) {
+        l.unlock();
         rl->AddObserver(observer);
         return;
     }
-    for (auto& o : g_early)
-        if (o == observer) return;
+    if (observer->m_queuedInRunloop) return;
+    observer->m_queuedInRunloop = true;
     g_early.push_back(observer);
 }
 
 void Runloop::Remove(const RunloopObserverPtr& observer) {
     if (s_isDestroy.load(std::memory_order_acquire)) return;
-    if (auto rl = s_instance.load(std::memory_order_acquire)) rl->RemoveObserver(observer);
+    if (Runloop* rl = s_instance.load(std::memory_order_acquire)) rl->RemoveObserver(observer);
 }
 
 void Runloop::AddObserver(const RunloopObserverPtr& observer) {
     std::lock_guard<std::mutex> l(m_lock);
-    if (!m_queued.insert(observer.get()).second) return;  // already queued
+    if (observer->m_queuedInRunloop) return;  // already queued
+    observer->m_queuedInRunloop = true;
     m_queue.push_back(observer);
 }
 
@@ -81,7 +84,7 @@ RunloopObserverPtr Runloop::Pop() {
     if (m_queue.empty()) return nullptr;
     RunloopObserverPtr head = std::move(m_queue.front());
     m_queue.pop_front();
-    m_queued.erase(head.get());
+    head->m_queuedInRunloop = false;
     return head;
 }
 
@@ -103,10 +106,21 @@ void Runloop::RecycleObserver(const RunloopObserverPtr& observer) {
     idle.push_back(observer);
 }
 
+RunloopObserver* Runloop::PopAndFront(RunloopObserverPtr& popped) {
+    std::lock_guard<std::mutex> l(m_lock);
+    if (!m_queue.empty()) {
+        popped = std::move(m_queue.front());
+        m_queue.pop_front();
+        popped->m_queuedInRunloop = false;
+    }
+    return m_queue.empty() ? nullptr : m_queue.front().get();
+}
+
 void Runloop::Drain() {
-    for (;;) {
-        RunloopObserverPtr head = Front();
-        if (!head) return;
+    // The head stays queued (and owned by the queue) while its Operate runs, so re-adding it
+    // from its own Operate is dropped; only this thread pops.
+    RunloopObserver* head = Front().get();
+    while (head) {
         try {
             head->Operate();
         } catch (const std::exception& e) {
@@ -114,7 +128,8 @@ void Runloop::Drain() {
         } catch (...) {
             engine::Debug::LogError("Runloop: an observer failed with an unknown exception");
         }
-        Pop();
+        RunloopObserverPtr popped;
+        head = PopAndFront(popped);
     }
 }
 

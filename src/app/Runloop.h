@@ -7,7 +7,6 @@
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/Component.h"
 
@@ -21,6 +20,12 @@ public:
     // Back to a blank state before the reuse pool keeps the item.
     virtual void Reset() {}
     virtual std::string ToString() const { return "Orv.RunloopObserver"; }
+
+private:
+    friend class Runloop;
+    // Set while the object is in the run loop's queue (the head keeps it while it runs), under
+    // the run loop's lock: the identity test for duplicates in constant time.
+    bool m_queuedInRunloop = false;
 };
 
 using RunloopObserverPtr = std::shared_ptr<RunloopObserver>;
@@ -41,7 +46,7 @@ public:
     template <class T>
     static std::shared_ptr<T> Create() {
         if (s_isDestroy.load(std::memory_order_acquire)) return nullptr;
-        if (auto rl = s_instance.load(std::memory_order_acquire))
+        if (Runloop* rl = s_instance.load(std::memory_order_acquire))
             if (auto o = rl->CreateObserverFromRecycle(typeid(T))) return std::static_pointer_cast<T>(o);
         return std::make_shared<T>();
     }
@@ -64,12 +69,18 @@ protected:
     void OnDestroy() override;
 
 private:
-    static std::atomic<std::shared_ptr<Runloop>> s_instance;
+    // Read by any thread without the lock. The component is never freed once made (s_keepAlive
+    // holds it for the rest of the process), so the raw pointer stays valid.
+    static std::atomic<Runloop*> s_instance;
+    static std::shared_ptr<Runloop> s_keepAlive;
     static std::atomic<bool> s_isDestroy;
+
+    // Pops the head that just ran and returns the next one (null when the queue is empty), in one
+    // locked step; `popped` receives the popped item so it is released outside the lock.
+    RunloopObserver* PopAndFront(RunloopObserverPtr& popped);
 
     std::mutex m_lock;
     std::deque<RunloopObserverPtr> m_queue;
-    std::unordered_set<const RunloopObserver*> m_queued;  // what m_queue holds, for the identity test
     std::unordered_map<std::type_index, std::deque<RunloopObserverPtr>> m_recycleDict;
 };
 

@@ -108,7 +108,8 @@ void World::FlushDestroys() {
             if (p.due < 0 || p.due <= now) {
                 if (auto o = p.obj.lock()) due.push_back(std::move(o));
             } else {
-                *keep++ = std::move(p);
+                if (&*keep != &p) *keep = std::move(p);
+                ++keep;
             }
         }
         m_pendingDestroy.erase(keep, m_pendingDestroy.end());
