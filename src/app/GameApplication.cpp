@@ -60,9 +60,9 @@ void GameApplication::Awake() {
     OnApplicationAwake();
     UpdateManager::Instance()->Init();
     std::weak_ptr<GameApplication> self = m_instance;
-    UpdateManager::Instance()->OnPostUpdateFinishCallback = [self] {
+    UpdateManager::Instance()->OnPostUpdateFinishCallback = UpdateManager::OnPostUpdateFinish::FromFunction([self] {
         if (auto app = self.lock()) app->OnPostUpdateFinish();
-    };
+    });
     AssetsUtils::Instance()->Init(nullptr);
     Initialize();
 }

@@ -44,8 +44,8 @@ void UpdateManager::CleanPersistentData() {
 
 void UpdateManagerEvent::Operate() {
     engine::Debug::Log("UpdateManager Operate");
-    auto& cb = UpdateManager::Instance()->OnPostUpdateFinishCallback;
-    if (cb) cb();
+    auto cb = UpdateManager::Instance()->OnPostUpdateFinishCallback;
+    if (cb) cb->Invoke();
 }
 
 }  // namespace Orv

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "app/Runloop.h"
+#include "engine/Delegate.h"
 
 namespace Orv {
 
 class UpdateManager {
 public:
-    using OnPostUpdateFinish = std::function<void()>;
+    ORV_CALLBACK_TYPE(OnPostUpdateFinish, "Orv.UpdateManager.OnPostUpdateFinish", void());
 
     static std::shared_ptr<UpdateManager> Instance();
 
@@ -35,7 +36,8 @@ public:
     // Scripts: empties the writable update folders, keeping the folders.
     void CleanPersistentData();
 
-    OnPostUpdateFinish OnPostUpdateFinishCallback;
+    // One callback, replaced by each assignment; null means none.
+    std::shared_ptr<OnPostUpdateFinish> OnPostUpdateFinishCallback;
     bool IsFromLastUpdate = false;
 
 private:
