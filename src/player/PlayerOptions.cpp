@@ -42,6 +42,8 @@ std::string Usage() {
            "  --frames N         stop after N frames\n"
            "  --seconds S        stop after S seconds of frame time\n"
            "  --fixed-step DT    run as fast as possible with a frame time of DT seconds\n"
+           "  --content-key-file F  read the content key from the first line of F (else $ORV_CONTENT_KEY)\n"
+           "  --network KIND     the network the device reports: none, carrier or lan (default: lan)\n"
            "  --help             this text\n";
 }
 
@@ -91,6 +93,10 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
                 error = "--seconds takes a number, got " + v;
                 return false;
             }
+        } else if (a == "--content-key-file") {
+            if (!value(out.contentKeyFile)) return false;
+        } else if (a == "--network") {
+            if (!value(out.network)) return false;
         } else if (a == "--fixed-step") {
             if (!value(v)) return false;
             if (!ParseDouble(v, out.fixedStep) || out.fixedStep <= 0) {

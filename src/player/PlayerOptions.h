@@ -14,6 +14,8 @@ struct Options {
     int maxFrames = 0;        // 0: no limit
     double maxSeconds = 0;    // simulated seconds; 0: no limit
     double fixedStep = 0;     // > 0: run as fast as possible with this frame time
+    std::string contentKeyFile;  // a file whose first line is the content key
+    std::string network = "lan";  // none, carrier or lan
     bool help = false;
 };
 

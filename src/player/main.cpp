@@ -6,7 +6,13 @@
 #include <string>
 #include <thread>
 
+#include <fstream>
+
 #include "FirstScene.h"
+#include "PackageWriter.h"
+#include "files/ContentKey.h"
+#include "files/FileUtils.h"
+#include "network/NetworkState.h"
 #include "PlayerOptions.h"
 #include "app/RuntimeHooks.h"
 #include "engine/Application.h"
@@ -16,6 +22,26 @@
 #include "engine/Screen.h"
 
 namespace {
+
+constexpr const char* kWelcomeFile = "Data/welcome.txt";
+
+// The package as a zip: a folder is packed into the writable folder's temporary area first.
+std::string PreparePackage(const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        error = "the package " + path + " does not exist";
+        return {};
+    }
+    if (!fs::is_directory(path, ec)) return path;
+    const fs::path zip = fs::path(engine::Application::temporaryCachePath()) / "package.zip";
+    fs::create_directories(zip.parent_path(), ec);
+    if (!Orv::PackFolderToPackage(path, zip.string(), &error)) {
+        error = "cannot pack " + path + ": " + error;
+        return {};
+    }
+    return zip.string();
+}
 
 struct StartupWatch {
     bool failed = false;
@@ -32,7 +58,29 @@ int Run(const orvplayer::Options& opt) {
         return 2;
     }
     engine::Application::SetPersistentDataPath(opt.dataPath);
-    engine::Application::SetPackage(opt.packagePath, "assets/");
+    std::string error;
+    const std::string package = PreparePackage(opt.packagePath, error);
+    if (package.empty()) {
+        std::fprintf(stderr, "orv-player: %s\n", error.c_str());
+        return 2;
+    }
+    engine::Application::SetPackage(package, "assets/");
+    if (!opt.contentKeyFile.empty()) {
+        std::ifstream in(opt.contentKeyFile);
+        std::string key;
+        if (!in || !std::getline(in, key)) {
+            std::fprintf(stderr, "orv-player: cannot read the content key from %s\n", opt.contentKeyFile.c_str());
+            return 2;
+        }
+        while (!key.empty() && (key.back() == '\r' || key.back() == ' ')) key.pop_back();
+        Orv::ContentKey::Set(key);
+    }
+    network::NetworkReachability reach;
+    if (!network::ParseNetworkReachability(opt.network, reach)) {
+        std::fprintf(stderr, "orv-player: unknown network kind %s\n", opt.network.c_str());
+        return 2;
+    }
+    network::NetworkState::SetInternetReachability(reach);
     engine::Application::SetPlatform(opt.platform);
     engine::Screen::SetResolution(opt.width, opt.height);
 
@@ -53,6 +101,8 @@ int Run(const orvplayer::Options& opt) {
         std::fprintf(stderr, "orv-player: start-up failed: %s\n", watch.message.c_str());
         return 1;
     }
+    if (auto text = Orv::FileUtils::Instance()->GetStringFromFile(kWelcomeFile))
+        engine::Debug::Log(std::string("orv-player: ") + kWelcomeFile + ": " + *text);
 
     using clock = std::chrono::steady_clock;
     const auto wallStart = clock::now();

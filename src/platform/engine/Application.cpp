@@ -54,7 +54,11 @@ bool ParseRuntimePlatform(const std::string& name, RuntimePlatform& out) {
 const std::string& Application::persistentDataPath() { return S().dataPath; }
 void Application::SetPersistentDataPath(const std::string& path) { S().dataPath = path; }
 std::string Application::temporaryCachePath() {
-    return (std::filesystem::path(S().dataPath) / ".cache").string();
+    // A sibling of the data folder, as on a device: paths below the data folder count as the
+    // writable content, so the cache must not lie there.
+    std::string data = S().dataPath;
+    while (data.size() > 1 && data.back() == '/') data.pop_back();
+    return data + ".cache";
 }
 const std::string& Application::packagePath() { return S().packagePath; }
 const std::string& Application::packageAssetPrefix() { return S().assetPrefix; }

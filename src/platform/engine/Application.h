@@ -25,7 +25,7 @@ public:
     // The writable data folder.
     static const std::string& persistentDataPath();
     static void SetPersistentDataPath(const std::string& path);
-    // A folder for temporary files (below the data folder unless set).
+    // A folder for temporary files, beside the data folder.
     static std::string temporaryCachePath();
 
     // The installed package (a zip archive) and the prefix of its asset folder inside it.
