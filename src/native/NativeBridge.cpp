@@ -3,6 +3,7 @@
 #include <exception>
 #include <mutex>
 
+#include "app/LuaEngine.h"
 #include "engine/Debug.h"
 
 namespace Orv {
@@ -13,6 +14,8 @@ int g_registrations = 0;
 struct Targets {
     std::mutex lock;
     std::map<std::string, std::map<std::string, NativeBridge::ReverseTarget>> byClass;
+    // The framework's own reverse-call targets.
+    Targets() { byClass["Orv.LuaNativeBridgeCallback"]["OnNativeCallback"] = &LuaNativeBridgeCallback::OnNativeCallback; }
 };
 Targets& T() {
     static Targets t;

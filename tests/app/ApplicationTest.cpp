@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "AppHarness.h"
 #include "FrameDriver.h"
 #include "LogCapture.h"
 #include "TempDir.h"
+#include "app/AsyncDispatcher.h"
 #include "app/Error.h"
 #include "app/GameApplication.h"
 #include "app/LuaEngine.h"
@@ -27,20 +29,15 @@ using testsupport::FrameDriver;
 
 namespace {
 
-void BuildScene() {
-    auto ui = GameObject::Create("UIRoot", true);
-    ui->AddComponent<engine::CanvasScaler>()->referenceResolution = {1334, 750.5f};
-    ui->AddComponent<Orv::UIRoot2d>();
-    GameObject::Create("GameApplication")->AddComponent<Orv::KelGameApplication>();
-}
-
 struct AppFixture : ::testing::Test {
-    testsupport::TempDir data;
-    std::unique_ptr<FrameDriver> f;
+    std::unique_ptr<testsupport::AppHarness> app;
+    FrameDriver* f = nullptr;
     void SetUp() override {
-        engine::Application::SetPersistentDataPath(data.str());
         engine::Screen::SetResolution(2400, 1080);
-        f = std::make_unique<FrameDriver>(BuildScene);
+        app = std::make_unique<testsupport::AppHarness>(
+            testsupport::AppHarness::Files{{"Lua64/App/Main.lua", "function Main() end"}}, false);
+        app->Boot(750.5f);
+        f = &app->Driver();
     }
 };
 
@@ -66,6 +63,7 @@ TEST_F(AppFixture, WakeAppliesTheProductSettingsAndStartsTheManagers) {
     EXPECT_EQ(io, 5);
 
     EXPECT_TRUE(Orv::LuaEngine::Instance()->IsStarted());
+    EXPECT_TRUE(engine::IsAlive(Orv::AsyncDispatcher::instance()));
     EXPECT_EQ(Orv::NativeBridge::RegistrationCount(), 1);
     EXPECT_EQ(Orv::FilterWord::CreateInstance()->InitCount(), 1);
     auto roots = Orv::FileUtils::Instance()->SearchPathArray();

@@ -1,6 +1,8 @@
 #include "Debug.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -84,7 +86,12 @@ void Debug::LogWarning(const std::string& m) { LogMessage(LogType::Warning, m); 
 void Debug::LogError(const std::string& m) { LogMessage(LogType::Error, m); }
 void Debug::LogAssertion(const std::string& m) { LogMessage(LogType::Assert, m); }
 void Debug::LogException(const std::exception& e) {
-    LogMessage(LogType::Exception, e.what(), std::string("exception of type ") + typeid(e).name());
+    // C++ exceptions carry no stack; the stack-trace field names the exception's type.
+    int status = 0;
+    char* readable = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+    std::string type = status == 0 && readable ? readable : typeid(e).name();
+    std::free(readable);
+    LogMessage(LogType::Exception, e.what(), "exception of type " + type);
 }
 void Debug::LogException(const std::string& message, const std::string& stackTrace) {
     LogMessage(LogType::Exception, message, stackTrace);

@@ -1,0 +1,23 @@
+#include "app/GameApplication.h"
+#include "lua/Bind.h"
+#include "scripting/Wraps.h"
+
+using Orv::GameApplication;
+
+namespace {
+// The callback is taken and never called.
+void ReloadManifest(GameApplication& app, lua::FunctionRef callback) {
+    app.ReloadManifest([callback] {});
+}
+}  // namespace
+
+void Orv_GameApplicationWrap::Register(lua::Registrar& r) {
+    r.BeginClass<GameApplication, engine::Behaviour>("GameApplication");
+    r.RegFunction("GetInstance", lua::Function<&GameApplication::GetInstance>);
+    r.RegFunction("SwitchLuaEngine", lua::Method<&GameApplication::SwitchLuaEngine>);
+    r.RegFunction("GetCanvasName", lua::Method<&GameApplication::GetCanvasName>);
+    r.RegFunction("ReloadManifest", lua::Method<&ReloadManifest>);
+    r.RegVar("s_defaultCanvasName", lua::Getter<&GameApplication::s_defaultCanvasName>,
+             lua::Setter<&GameApplication::s_defaultCanvasName>);
+    r.EndClass();
+}

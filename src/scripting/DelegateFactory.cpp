@@ -1,0 +1,7 @@
+#include "DelegateFactory.h"
+
+namespace Orv {
+
+void DelegateFactory::Init() {}
+
+}  // namespace Orv

@@ -1,0 +1,240 @@
+#include "LuaBinder.h"
+
+#include <charconv>
+#include <chrono>
+
+#include "lua/Registrar.h"
+#include "lua/State.h"
+#include "scripting/Wraps.h"
+
+namespace Orv {
+
+namespace {
+
+using RegisterFn = void (*)(lua::Registrar&);
+
+// One place in the order. A class that is not built yet keeps its place with a null function,
+// so that it is filled in where it stands and nothing moves.
+struct Entry {
+    const char* name;
+    RegisterFn reg;
+};
+
+template <size_t N>
+void RegisterAll(lua::Registrar& r, const Entry (&entries)[N]) {
+    for (const Entry& e : entries)
+        if (e.reg) e.reg(r);
+}
+
+// The global table: 38 classes, the framework's 33 among five of the platform's.
+constexpr Entry kGlobalClasses[] = {
+    {"(bridge debug log)", nullptr},
+    {"SceneLoadManager", nullptr},
+    {"(bridge profiler)", nullptr},
+    {"UIRoot2d", &UIRoot2dWrap::Register},
+    {"FileLogger", &FileLoggerWrap::Register},
+    {"LogSys", &LogSysWrap::Register},
+    {"(web-view plug-in view)", nullptr},
+    {"WebViewMgr", nullptr},
+    {"ParticleRenderSortingOrder", nullptr},
+    {"GestureSlider", nullptr},
+    {"WaterWaveEffect", nullptr},
+    {"CombineTest", nullptr},
+    {"UIDrawRadar", nullptr},
+    {"AnimatorCtrl", nullptr},
+    {"SpineObjSortCtrl", nullptr},
+    {"TimelineCtrl", nullptr},
+    {"UniGifImage", nullptr},
+    {"(GIF aspect controller)", nullptr},
+    {"MoviePlayBehaviour", nullptr},
+    {"LongPressOrClickEventTrigger", nullptr},
+    {"(rich-text mesh text)", nullptr},
+    {"KelGameApplication", &KelGameApplicationWrap::Register},
+    {"BookPro", nullptr},
+    {"DESEncrypt", &DESEncryptWrap::Register},
+    {"AESEncrypt", nullptr},
+    {"Base64Encrypt", nullptr},
+    {"ParticleAutoDestruction", nullptr},
+    {"FilterWord", &FilterWordWrap::Register},
+    {"TimelineUnit", nullptr},
+    {"MapObjectScript", nullptr},
+    {"Slide3DComponent", nullptr},
+    {"MonuseEvent", nullptr},
+    {"UIFollow", nullptr},
+    {"RayCastHitControl", nullptr},
+    {"UiPinchZoom", nullptr},
+    {"SilentUpdateMgr", nullptr},
+    {"RecordeBundles", nullptr},
+    {"PostEffectBase", nullptr},
+};
+
+// The engine module: the stand-in's classes that framework members take or return.
+constexpr Entry kEngineClasses[] = {
+    {"Object", &Engine_ObjectWrap::Register},
+    {"GameObject", &Engine_GameObjectWrap::Register},
+    {"Component", &Engine_ComponentWrap::Register},
+    {"Behaviour", &Engine_BehaviourWrap::Register},
+    {"Transform", &Engine_TransformWrap::Register},
+    {"RectTransform", &Engine_RectTransformWrap::Register},
+    {"IEnumerator", &Engine_IEnumeratorWrap::Register},
+    {"Time", &Engine_TimeWrap::Register},
+    {"Application", &Engine_ApplicationWrap::Register},
+    {"Debug", &Engine_DebugWrap::Register},
+};
+
+// The framework module Orv: 94 classes.
+constexpr Entry kOrvClasses[] = {
+    {"KelDirectoryStringString", nullptr},
+    {"Live2dModel", nullptr},
+    {"Live2dPlayer", nullptr},
+    {"UIHelper", nullptr},
+    {"TiledMapComponent", nullptr},
+    {"SDKCenter", nullptr},
+    {"Account", nullptr},
+    {"GameAnalytics", nullptr},
+    {"Share", nullptr},
+    {"LocalPush", nullptr},
+    {"RemotePush", nullptr},
+    {"Admob", nullptr},
+    {"Unzip", nullptr},
+    {"UnzipEvent", nullptr},
+    {"Md5", nullptr},
+    {"SQLite", nullptr},
+    {"Error", &Orv_ErrorWrap::Register},
+    {"Grey", nullptr},
+    {"Lang", &Orv_LangWrap::Register},
+    {"Core", &Orv_CoreWrap::Register},
+    {"RPCClient", nullptr},
+    {"RPCData", nullptr},
+    {"Reachability", &Orv_ReachabilityWrap::Register},
+    {"AssetsUtils", &Orv_AssetsUtilsWrap::Register},
+    {"I18nUtils", &Orv_I18nUtilsWrap::Register},
+    {"FileUtils", &Orv_FileUtilsWrap::Register},
+    {"HttpRequest", nullptr},
+    {"HttpDataTask", nullptr},
+    {"HttpDownloadTask", nullptr},
+    {"HttpURL", nullptr},
+    {"SoundManager", nullptr},
+    {"GridScroller", nullptr},
+    {"LuaEnhanceScrollerDelegate", nullptr},
+    {"LuaEnhancedScrollerCellView", nullptr},
+    {"FrameImge", nullptr},
+    {"GridCell", nullptr},
+    {"UILongTouch", nullptr},
+    {"UIKeyHandler", nullptr},
+    {"UIDragHandler", nullptr},
+    {"UIClickHandler", nullptr},
+    {"LuaUILongTouchDelegate", nullptr},
+    {"UIDropable", nullptr},
+    {"UIDragable", nullptr},
+    {"GestureScrollRect", nullptr},
+    {"VarBindInfo", nullptr},
+    {"ButtonBind", nullptr},
+    {"TextBind", nullptr},
+    {"ScrollRectBind", nullptr},
+    {"GridScrollerBind", nullptr},
+    {"ToggleBind", nullptr},
+    {"ImageBind", nullptr},
+    {"SliderBind", nullptr},
+    {"InputFieldBind", nullptr},
+    {"ScrollbarBind", nullptr},
+    {"GameObjectBind", nullptr},
+    {"EnhancedScrollerBind", nullptr},
+    {"EnhancedScrollerCellViewBind", nullptr},
+    {"LuaGridCellBind", nullptr},
+    {"LuaViewBind", nullptr},
+    {"LuaBehaviour", nullptr},
+    {"LuaViewBehaviour", nullptr},
+    {"LuaGridCell", nullptr},
+    {"LuaGridScrollerDelegate", nullptr},
+    {"PageScroller", nullptr},
+    {"TimerLoop", &Orv_TimerLoopWrap::Register},
+    {"UpdateManager", &Orv_UpdateManagerWrap::Register},
+    {"Manifest", nullptr},
+    {"FileCoper", nullptr},
+    {"FileDeleter", nullptr},
+    {"DeviceUtil", &Orv_DeviceUtilWrap::Register},
+    {"DiffResult", nullptr},
+    {"SpineCenter", nullptr},
+    {"SlashManager", nullptr},
+    {"NativeBridge", &Orv_NativeBridgeWrap::Register},
+    {"ZLibUtils", nullptr},
+    {"Drag", nullptr},
+    {"AccelerationUI", nullptr},
+    {"CacheImage", nullptr},
+    {"PermissionManager", nullptr},
+    {"ClipboardExtension", nullptr},
+    {"AdInfo", nullptr},
+    {"AdControl", nullptr},
+    {"QuickControl", nullptr},
+    {"CameraTouch", nullptr},
+    {"SurverControl", nullptr},
+    {"PoolManager", nullptr},
+    {"GoogleTranslator", nullptr},
+    {"LocalControl", nullptr},
+    {"HelperControl", nullptr},
+    {"WebRequestUtils", nullptr},
+    {"SDKHelp", nullptr},
+    {"RedDotBrige", nullptr},
+    {"RunloopObserver", &Orv_RunloopObserverWrap::Register},
+    {"GameApplication", &Orv_GameApplicationWrap::Register},
+};
+
+// The nested class of Manifest, inside the Manifest class table.
+constexpr Entry kManifestNested[] = {
+    {"Info", nullptr},
+};
+
+// The tile-map module.
+constexpr Entry kTessmapClasses[] = {
+    {"Map", nullptr},
+    {"Tile", nullptr},
+    {"Layer", nullptr},
+    {"TileLayer", nullptr},
+};
+
+std::string Seconds(float s) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, s);
+    return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+void LuaBinder::Bind(lua::State& state) {
+    const auto start = std::chrono::steady_clock::now();
+    lua::Registrar r(state);
+    r.BeginModule();  // the global table
+
+    RegisterAll(r, kGlobalClasses);
+    // The bridge's own module and the tweening library's modules come here when they exist.
+
+    r.BeginModule("Engine");
+    RegisterAll(r, kEngineClasses);
+    r.EndModule();
+    // The system library's module comes here (its callback constructors with the delegate types).
+
+    r.BeginModule("Orv");
+    RegisterAll(r, kOrvClasses);
+    r.BeginModule("Manifest");
+    RegisterAll(r, kManifestNested);
+    r.EndModule();
+    // The owners' callback-constructor sub-modules come here with the delegate types.
+    r.EndModule();
+
+    r.BeginModule("Tessmap");
+    RegisterAll(r, kTessmapClasses);
+    r.EndModule();
+    // The constructor-only modules come here with the delegate types.
+
+    r.EndModule();  // the global table
+
+    r.BeginPreload();
+    // The engine classes registered on first use come here.
+    r.EndPreload();
+
+    const float cost = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+    state.Log(lua::LogLevel::Info, "Register lua type cost time: " + Seconds(cost));
+}
+
+}  // namespace Orv

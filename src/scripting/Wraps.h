@@ -1,0 +1,48 @@
+#pragma once
+// The binding classes, one per bound class: named after the class's full name with '.' turned
+// into '_' and "Wrap" appended; each declares its class to a runtime in Register.
+namespace lua {
+class Registrar;
+}
+
+#define ORV_DECLARE_WRAP(Name)                   \
+    struct Name {                                \
+        static void Register(lua::Registrar& r); \
+    }
+
+// Global table
+ORV_DECLARE_WRAP(UIRoot2dWrap);
+ORV_DECLARE_WRAP(FileLoggerWrap);
+ORV_DECLARE_WRAP(LogSysWrap);
+ORV_DECLARE_WRAP(KelGameApplicationWrap);
+ORV_DECLARE_WRAP(DESEncryptWrap);
+ORV_DECLARE_WRAP(FilterWordWrap);
+
+// Orv
+ORV_DECLARE_WRAP(Orv_ErrorWrap);
+ORV_DECLARE_WRAP(Orv_LangWrap);
+ORV_DECLARE_WRAP(Orv_CoreWrap);
+ORV_DECLARE_WRAP(Orv_ReachabilityWrap);
+ORV_DECLARE_WRAP(Orv_AssetsUtilsWrap);
+ORV_DECLARE_WRAP(Orv_I18nUtilsWrap);
+ORV_DECLARE_WRAP(Orv_FileUtilsWrap);
+ORV_DECLARE_WRAP(Orv_TimerLoopWrap);
+ORV_DECLARE_WRAP(Orv_UpdateManagerWrap);
+ORV_DECLARE_WRAP(Orv_DeviceUtilWrap);
+ORV_DECLARE_WRAP(Orv_NativeBridgeWrap);
+ORV_DECLARE_WRAP(Orv_RunloopObserverWrap);
+ORV_DECLARE_WRAP(Orv_GameApplicationWrap);
+
+// The engine stand-in's classes that framework members take or return (module "Engine").
+ORV_DECLARE_WRAP(Engine_ObjectWrap);
+ORV_DECLARE_WRAP(Engine_GameObjectWrap);
+ORV_DECLARE_WRAP(Engine_ComponentWrap);
+ORV_DECLARE_WRAP(Engine_BehaviourWrap);
+ORV_DECLARE_WRAP(Engine_TransformWrap);
+ORV_DECLARE_WRAP(Engine_RectTransformWrap);
+ORV_DECLARE_WRAP(Engine_IEnumeratorWrap);
+ORV_DECLARE_WRAP(Engine_TimeWrap);
+ORV_DECLARE_WRAP(Engine_ApplicationWrap);
+ORV_DECLARE_WRAP(Engine_DebugWrap);
+
+#undef ORV_DECLARE_WRAP

@@ -1,0 +1,14 @@
+#include "lua/Bind.h"
+#include "scripting/Wraps.h"
+#include "update/UpdateManager.h"
+
+using Orv::UpdateManager;
+
+void Orv_UpdateManagerWrap::Register(lua::Registrar& r) {
+    r.BeginClass<UpdateManager>("UpdateManager");
+    r.RegFunction("PostUpdateFinish", lua::Method<&UpdateManager::PostUpdateFinish>);
+    r.RegFunction("CleanPersistentData", lua::Method<&UpdateManager::CleanPersistentData>);
+    r.RegVar("Instance", lua::Getter<&UpdateManager::Instance>, nullptr);
+    r.RegVar("IsFromLastUpdate", lua::Getter<&UpdateManager::IsFromLastUpdate>, nullptr);
+    r.EndClass();
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include "lua/Ref.h"
+
+namespace Orv {
+
+class DictionayExtension {
+public:
+    // A new script table on the script host's state with every key and value as texts; the
+    // caller releases it. An empty handle when no runtime is open.
+    static lua::TableRef ToTable(const std::map<std::string, std::string>& map);
+};
+
+}  // namespace Orv

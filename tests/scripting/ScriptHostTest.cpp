@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "AppHarness.h"
+#include "LogCapture.h"
+#include "app/Error.h"
+#include "engine/SceneManager.h"
+#include "files/FileUtils.h"
+#include "native/NativeBridge.h"
+#include "update/UpdateManager.h"
+
+using testsupport::AppHarness;
+using testsupport::LogCapture;
+
+namespace {
+
+const char* kMain = R"(
+events = {}
+local function note(s) events[#events + 1] = s end
+function Main()
+  note("main")
+  function OnAppPause(p) note("pause-from-main") end
+end
+function OnAppFocus(f) note("focus " .. tostring(f)) end
+function OnSceneEntered(i) note("scene " .. i) end
+function OnHostMessage(t) note("host " .. t) end
+function OnAppQuit() Engine.Debug.Log("quit " .. tostring(generation)) end
+function OnNative(t) note("native " .. tostring(t.a) .. " " .. tostring(t.__lua__function)) end
+)";
+
+AppHarness::Files Package(std::string main = kMain) { return {{"Lua64/App/Main.lua", std::move(main)}}; }
+
+std::string Events(AppHarness& app) { return app.Eval<std::string>("table.concat(events, ',')"); }
+
+}  // namespace
+
+TEST(ScriptHost, TheStartRunsMainInsideTheWakeAndLogsItsSteps) {
+    LogCapture log;
+    AppHarness app(Package());
+    // The first scene's loaded notice comes after the wakes, so the host already hears it.
+    EXPECT_EQ(Events(app), "main,scene 0");
+    EXPECT_TRUE(log.Contains("Lua Engine start main cost: "));
+    EXPECT_TRUE(log.Contains("CpuType:unknown"));
+    int binds = 0;
+    for (auto& m : log.Messages()) binds += m.rfind("Register lua type cost time: ", 0) == 0;
+    EXPECT_EQ(binds, 1);
+    auto loader = Orv::LuaEngine::Current()->Loader();
+    ASSERT_GE(loader->SearchPaths().size(), 2u);
+    EXPECT_EQ(loader->SearchPaths()[0], "ToLua");
+    EXPECT_EQ(loader->SearchPaths()[1], "Lua64");
+}
+
+TEST(ScriptHost, ModulesAndFilesResolveThroughTheRootsInOrder) {
+    auto files = Package();
+    files["ToLua/App/Mod.lua"] = "return 'tolua'";
+    files["Lua64/App/Mod.lua"] = "return 'lua64'";
+    files["Lua64/App/Only.lua"] = "return 'only64'";
+    AppHarness app(files);
+    EXPECT_EQ(app.Eval<std::string>("require('App.Mod')"), "tolua");
+    EXPECT_EQ(app.Eval<std::string>("dofile('App/Mod.lua')"), "tolua");
+    EXPECT_EQ(app.Eval<std::string>("dofile('App/Mod')"), "tolua");
+    EXPECT_EQ(app.Eval<std::string>("require('App.Only')"), "only64");
+    auto loader = Orv::LuaEngine::Current()->Loader();
+    EXPECT_EQ(loader->FindFile(""), std::optional<std::string>(""));
+    EXPECT_FALSE(loader->ReadFile(""));
+    EXPECT_EQ(loader->FindFile("/abs/x"), std::optional<std::string>("/abs/x.lua"));
+    EXPECT_EQ(loader->FindFile("App/Missing"), std::nullopt);
+    EXPECT_THROW(app.Run("require('App.Missing')"), lua::Error);
+    try {
+        app.Run("dofile('App/Missing.lua')");
+        FAIL();
+    } catch (const lua::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot open App/Missing.lua"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ScriptHost, OnlyGlobalsTheEntryFileDefinesReceiveApplicationEvents) {
+    AppHarness app(Package());
+    app.Driver().player().SetPaused(true);
+    app.Driver().player().SetFocused(false);
+    engine::SceneManager::AddScene("second", [] {});
+    engine::SceneManager::LoadScene("second");
+    app.Steps(2);
+    EXPECT_EQ(Events(app), "main,scene 0,focus false,scene 1");
+}
+
+TEST(ScriptHost, OnAppQuitRunsOnceAcrossQuitAndDestruction) {
+    LogCapture log;
+    AppHarness app(Package());
+    app.Run("generation = 'first'");
+    engine::Application::Quit();
+    app.Step();
+    EXPECT_FALSE(app.Driver().player().IsRunning());
+    int quits = 0;
+    for (auto& m : log.Messages()) quits += m == "quit first";
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(Orv::LuaEngine::Current(), nullptr);
+}
+
+TEST(ScriptHost, ARestartQuitsTheOldRuntimeAndRunsMainInANewOneThatReadsMovedFiles) {
+    LogCapture log;
+    auto files = Package();
+    files["Lua64/App/Data.lua"] = "return 'packaged'";
+    AppHarness app(files);
+    app.Run("generation = 'old'");
+    EXPECT_EQ(app.Eval<std::string>("dofile('App/Data.lua')"), "packaged");
+    auto oldHost = Orv::LuaEngine::Current();
+    const uint64_t oldGeneration = app.State().Generation();
+    lua::FunctionRef held = app.State().GetFunction("OnHostMessage");
+
+    // The update put a newer copy into the writable "Update" root; the restart purges the cache.
+    app.WriteWritable("Update/Lua64/App/Data.lua", "return 'updated'");
+    Orv::UpdateManager::Instance()->PostUpdateFinish();
+    app.Step();
+
+    EXPECT_TRUE(log.Contains("quit old"));
+    EXPECT_FALSE(engine::IsAlive(oldHost));
+    EXPECT_NE(app.State().Generation(), oldGeneration);
+    EXPECT_EQ(Events(app), "main");
+    EXPECT_EQ(app.Eval<std::string>("tostring(generation)"), "nil");
+    EXPECT_EQ(app.Eval<std::string>("dofile('App/Data.lua')"), "updated");
+    // A reference made under the closed runtime fails cleanly.
+    EXPECT_THROW(held.Call<void>(std::string("x")), lua::ReleasedError);
+}
+
+TEST(ScriptHost, InitOnAHostWithAnOpenRuntimeIsRefused) {
+    LogCapture log;
+    AppHarness app(Package());
+    const uint64_t generation = app.State().Generation();
+    Orv::LuaEngine::Current()->Init();
+    EXPECT_EQ(app.State().Generation(), generation);
+    EXPECT_EQ(Events(app), "main,scene 0");
+    EXPECT_TRUE(log.Contains("already runs a script runtime"));
+}
+
+TEST(ScriptHost, NativeReverseCallsReachTheNamedGlobalWithoutTheKey) {
+    AppHarness app(Package());
+    Orv::NativeBridge::OnReverseCall("Orv.LuaNativeBridgeCallback", "OnNativeCallback", {{"a", "1"}});
+    Orv::NativeBridge::OnReverseCall("Orv.LuaNativeBridgeCallback", "OnNativeCallback",
+                                     {{"a", "2"}, {"__lua__function", "OnNative"}});
+    app.Step();
+    EXPECT_EQ(Events(app), "main,scene 0,native 2 nil");
+}
+
+TEST(ScriptHost, HostMessagesReachTheScriptInALaterPassAndAreDroppedWithoutARuntime) {
+    AppHarness app(Package());
+    auto root = engine::GameObject::Find("GameApplication");
+    root->SendMessage("OnHostMessage", std::string("hello"));
+    EXPECT_EQ(Events(app), "main,scene 0");
+    app.Step();
+    EXPECT_EQ(Events(app), "main,scene 0,host hello");
+
+    // Posted before a purge, run after it: no runtime is open, nothing happens.
+    root->SendMessage("OnHostMessage", std::string("lost"));
+    Orv::LuaEngine::PurgeInstance();
+    EXPECT_NO_THROW(app.Step());
+}
+
+TEST(ScriptHost, AStartFailureEndsTheWakeAndIsLogged) {
+    LogCapture log;
+    AppHarness app(AppHarness::Files{{"Lua64/App/Main.lua", "local x = 1"}});
+    EXPECT_TRUE(log.Has(engine::LogType::Exception, "the script global Main is not defined"));
+}
+
+TEST(Registry, TheTreeIsTheSameInEveryRuntime) {
+    AppHarness app(Package());
+    const char* dump = R"(
+      local seen, out = {}, {}
+      local function walk(prefix, t, depth)
+        if seen[t] or depth > 3 then return end
+        seen[t] = true
+        local keys = {}
+        for k, v in pairs(t) do if type(k) == "string" then keys[#keys + 1] = k end end
+        table.sort(keys)
+        for _, k in ipairs(keys) do
+          local v = rawget(t, k)
+          out[#out + 1] = prefix .. k .. ":" .. type(v)
+          if type(v) == "table" then walk(prefix .. k .. ".", v, depth + 1) end
+        end
+      end
+      walk("Orv.", Orv, 0) walk("Engine.", Engine, 0)
+      for _, n in ipairs({"UIRoot2d", "FileLogger", "LogSys", "KelGameApplication", "DESEncrypt", "FilterWord"}) do
+        walk(n .. ".", _G[n], 0)
+      end
+      return table.concat(out, "\n")
+    )";
+    app.Run(std::string("function __dump() ") + dump + " end");
+    const std::string first = app.State().GetFunction("__dump").Call<std::string>();
+    EXPECT_NE(first.find("Orv.FileUtils.GetDataFromFile:function"), std::string::npos);
+    Orv::UpdateManager::Instance()->PostUpdateFinish();
+    app.Step();
+    app.Run(std::string("function __dump() ") + dump + " end");
+    EXPECT_EQ(app.State().GetFunction("__dump").Call<std::string>(), first);
+}
+
+TEST(ScriptBindings, FrameworkClassesFromScripts) {
+    AppHarness app(Package());
+    // Error records: fresh ones are zero with no description; writes cross both ways.
+    app.Run(R"(
+      local e = Orv.Error.New()
+      assert(e.Domain == 0 and e.Code == 0 and e.NativeCode == 0 and e.Description == nil)
+      e.Code = -1
+      assert(e.Code == -1)
+      assert(tostring(Orv.Error.New()):find("Orv.Error"))
+      local ok, err = pcall(Orv.Error.New, 1)
+      assert(not ok and err:find("invalid arguments to ctor method: Orv.Error.New", 1, true), err)
+      function SetCode(e) e.Code = 42 end
+    )");
+    auto record = std::make_shared<Orv::Error>();
+    app.State().GetFunction("SetCode").Call<void>(record);
+    EXPECT_EQ(record->Code(), 42);
+
+    // The application root.
+    app.Run(R"(
+      local root = Orv.GameApplication.GetInstance()
+      assert(root:GetCanvasName() == "midPriority")
+      Orv.GameApplication.s_defaultCanvasName = "highPriority"
+      assert(root:GetCanvasName() == "highPriority")
+      root:ReloadManifest(function() error("never called") end)
+      local routine = root:SwitchLuaEngine()
+      assert(routine ~= nil)
+      assert(Orv.FileUtils.Instance:GetTextFromFile("Lua64/App/Main.lua"):find("function Main"))
+      assert(Orv.FileUtils.Instance == Orv.FileUtils.Instance)
+    )");
+    EXPECT_EQ(Orv::GameApplication::s_defaultCanvasName, "highPriority");
+}
