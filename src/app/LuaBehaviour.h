@@ -1,6 +1,7 @@
 #pragma once
 // The script-driven component: its behaviour is a script table made by a script global.
 #include "engine/Component.h"
+#include "engine/Delegate.h"
 #include "lua/Ref.h"
 
 namespace Orv {
@@ -15,3 +16,5 @@ public:
 };
 
 }  // namespace Orv
+
+ORV_SCRIPT_NAME(Orv::LuaBehaviour, "Orv.LuaBehaviour");

@@ -1,5 +1,6 @@
 #pragma once
 // A grid cell whose behaviour is a script table.
+#include "engine/Delegate.h"
 #include "lua/Ref.h"
 #include "widgets/GridCell.h"
 
@@ -15,3 +16,5 @@ public:
 };
 
 }  // namespace Orv
+
+ORV_SCRIPT_NAME(Orv::LuaGridCell, "Orv.LuaGridCell");

@@ -1,12 +1,14 @@
 #include "app/GameApplication.h"
 #include "lua/Bind.h"
+#include "scripting/DelegateFactory.h"
+#include "scripting/PlatformCallbackTypes.h"
 #include "scripting/Wraps.h"
 
 using Orv::GameApplication;
 
 namespace {
 // The callback is taken and never called.
-void ReloadManifest(GameApplication& app, lua::FunctionRef callback) {
+void ReloadManifest(GameApplication& app, std::shared_ptr<Std::Action0> callback) {
     app.ReloadManifest([callback] {});
 }
 }  // namespace

@@ -37,12 +37,13 @@ void Reachability::CheckStatus(const std::shared_ptr<Timer>&) {
     // Recorded before the notice, so a notice that fails does not report the change again.
     m_curNetStatus = current;
     // A copy: the callback may replace itself while it runs.
-    if (DidStatusChange notice = DidStatusChangeCallback) notice(previous, current);
+    if (std::shared_ptr<DidStatusChange> notice = DidStatusChangeCallback) notice->Invoke(previous, current);
 }
 
 void Reachability::OnApplicationPause(bool paused) {
     if (paused) return;
-    if (DidApplicationNotPause notice = DidApplicationNotPauseCallback) notice();
+    // A copy, as above.
+    if (std::shared_ptr<DidApplicationNotPause> notice = DidApplicationNotPauseCallback) notice->Invoke();
 }
 
 }  // namespace Orv

@@ -3,11 +3,11 @@
 // time) and when the application returns from a pause. A manager component on "Reachability"
 // under "GameApplication".
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Delegate.h"
 
 namespace Orv {
 
@@ -16,8 +16,8 @@ class Timer;
 class Reachability : public engine::Behaviour {
 public:
     // States as integers: 0 not reachable, 1 carrier data network, 2 local area network.
-    using DidStatusChange = std::function<void(int32_t lastState, int32_t curState)>;
-    using DidApplicationNotPause = std::function<void()>;
+    ORV_CALLBACK_TYPE(DidStatusChange, "Orv.Reachability.DidStatusChange", void(int32_t lastState, int32_t curState));
+    ORV_CALLBACK_TYPE(DidApplicationNotPause, "Orv.Reachability.DidApplicationNotPause", void());
 
     static constexpr float kPollSeconds = 1.5f;
 
@@ -31,9 +31,9 @@ public:
     // The poll: reports a reading that differs from the last one seen.
     void CheckStatus(const std::shared_ptr<Timer>& timer);
 
-    // Either may be empty: the notice is then skipped (the polled state is still recorded).
-    DidStatusChange DidStatusChangeCallback;
-    DidApplicationNotPause DidApplicationNotPauseCallback;
+    // Either may be null: the notice is then skipped (the polled state is still recorded).
+    std::shared_ptr<DidStatusChange> DidStatusChangeCallback;
+    std::shared_ptr<DidApplicationNotPause> DidApplicationNotPauseCallback;
 
 protected:
     void Awake() override;

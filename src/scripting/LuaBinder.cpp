@@ -2,9 +2,14 @@
 
 #include <charconv>
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "lua/Registrar.h"
 #include "lua/State.h"
+#include "scripting/DelegateFactory.h"
+#include "scripting/FrameworkCallbackTypes.h"
+#include "scripting/PlatformCallbackTypes.h"
 #include "scripting/Wraps.h"
 
 namespace Orv {
@@ -98,7 +103,7 @@ constexpr Entry kOrvClasses[] = {
     {"Admob", nullptr},
     {"Unzip", nullptr},
     {"UnzipEvent", nullptr},
-    {"Md5", nullptr},
+    {"Md5", &Orv_Md5Wrap::Register},
     {"SQLite", nullptr},
     {"Error", &Orv_ErrorWrap::Register},
     {"Grey", nullptr},
@@ -193,6 +198,45 @@ constexpr Entry kTessmapClasses[] = {
     {"TileLayer", nullptr},
 };
 
+// The script-side callback constructors: the module path that holds each and its name there.
+struct Constructor {
+    std::string path;
+    const char* name;
+    lua_CFunction fn;
+};
+
+const std::vector<Constructor>& Constructors() {
+    static const std::vector<Constructor> list = {
+#define ORV_CONSTRUCTOR(Type, Owner, Name) {Owner, Name, Orv::ConstructCallback<Type>},
+        ORV_FRAMEWORK_CALLBACK_TYPES(ORV_CONSTRUCTOR) ORV_PLATFORM_CALLBACK_TYPES(ORV_CONSTRUCTOR)
+#undef ORV_CONSTRUCTOR
+    };
+    return list;
+}
+
+// Registers, from the global table, the constructors whose module path passes `wanted`, each in
+// its module (a class table where the class is registered, else a plain module table).
+template <class Pred>
+void RegisterConstructors(lua::Registrar& r, Pred wanted) {
+    for (const Constructor& c : Constructors()) {
+        if (!wanted(c.path)) continue;
+        int depth = 0;
+        for (size_t start = 0; start <= c.path.size();) {
+            size_t dot = c.path.find('.', start);
+            r.BeginModule(c.path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+            ++depth;
+            if (dot == std::string::npos) break;
+            start = dot + 1;
+        }
+        r.RegFunction(c.name, c.fn);
+        while (depth--) r.EndModule();
+    }
+}
+
+bool Under(const std::string& path, const std::string& module) {
+    return path == module || path.rfind(module + ".", 0) == 0;
+}
+
 std::string Seconds(float s) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, s);
@@ -207,25 +251,37 @@ void LuaBinder::Bind(lua::State& state) {
     r.BeginModule();  // the global table
 
     RegisterAll(r, kGlobalClasses);
-    // The bridge's own module and the tweening library's modules come here when they exist.
+
+    r.BeginModule("Bridge");
+    Bridge_DelegateWrap::Register(r);
+    r.EndModule();
+    // The tweening library's modules come here when they exist.
 
     r.BeginModule("Engine");
     RegisterAll(r, kEngineClasses);
     r.EndModule();
-    // The system library's module comes here (its callback constructors with the delegate types).
+    RegisterConstructors(r, [](const std::string& p) { return Under(p, "Engine"); });
+    // The standard library's module: its callback constructors.
+    RegisterConstructors(r, [](const std::string& p) { return Under(p, "Std"); });
 
     r.BeginModule("Orv");
     RegisterAll(r, kOrvClasses);
     r.BeginModule("Manifest");
     RegisterAll(r, kManifestNested);
     r.EndModule();
-    // The owners' callback-constructor sub-modules come here with the delegate types.
     r.EndModule();
+    // The owners' class tables in Orv, with their nested callback constructors.
+    RegisterConstructors(r, [](const std::string& p) { return Under(p, "Orv"); });
 
     r.BeginModule("Tessmap");
     RegisterAll(r, kTessmapClasses);
     r.EndModule();
-    // The constructor-only modules come here with the delegate types.
+    RegisterConstructors(r, [](const std::string& p) { return Under(p, "Tessmap"); });
+
+    // The constructor-only modules: the class tables of global framework classes.
+    RegisterConstructors(r, [](const std::string& p) {
+        return !Under(p, "Engine") && !Under(p, "Std") && !Under(p, "Orv") && !Under(p, "Tessmap");
+    });
 
     r.EndModule();  // the global table
 

@@ -10,6 +10,9 @@ class Registrar;
         static void Register(lua::Registrar& r); \
     }
 
+// The bridge's own module: the class of every callback object.
+ORV_DECLARE_WRAP(Bridge_DelegateWrap);
+
 // Global table
 ORV_DECLARE_WRAP(UIRoot2dWrap);
 ORV_DECLARE_WRAP(FileLoggerWrap);
@@ -26,6 +29,7 @@ ORV_DECLARE_WRAP(Orv_ReachabilityWrap);
 ORV_DECLARE_WRAP(Orv_AssetsUtilsWrap);
 ORV_DECLARE_WRAP(Orv_I18nUtilsWrap);
 ORV_DECLARE_WRAP(Orv_FileUtilsWrap);
+ORV_DECLARE_WRAP(Orv_Md5Wrap);
 ORV_DECLARE_WRAP(Orv_TimerLoopWrap);
 ORV_DECLARE_WRAP(Orv_UpdateManagerWrap);
 ORV_DECLARE_WRAP(Orv_DeviceUtilWrap);

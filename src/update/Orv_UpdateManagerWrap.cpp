@@ -1,4 +1,5 @@
 #include "lua/Bind.h"
+#include "scripting/DelegateFactory.h"
 #include "scripting/Wraps.h"
 #include "update/UpdateManager.h"
 
@@ -10,5 +11,8 @@ void Orv_UpdateManagerWrap::Register(lua::Registrar& r) {
     r.RegFunction("CleanPersistentData", lua::Method<&UpdateManager::CleanPersistentData>);
     r.RegVar("Instance", lua::Getter<&UpdateManager::Instance>, nullptr);
     r.RegVar("IsFromLastUpdate", lua::Getter<&UpdateManager::IsFromLastUpdate>, nullptr);
+    r.RegVar("OnPostUpdateFinishCallback", lua::Getter<&UpdateManager::OnPostUpdateFinishCallback>,
+             lua::Setter<&UpdateManager::OnPostUpdateFinishCallback>);
+    r.RegFunction("OnPostUpdateFinish", Orv::ConstructCallback<UpdateManager::OnPostUpdateFinish>);
     r.EndClass();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "engine/Delegate.h"
 
 namespace Orv {
 
@@ -18,3 +19,5 @@ public:
 };
 
 }  // namespace Orv
+
+ORV_SCRIPT_NAME(Orv::GridCell, "Orv.GridCell");

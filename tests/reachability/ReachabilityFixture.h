@@ -2,6 +2,7 @@
 // A booted engine with the watcher made on a local area network, recording every notice.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,17 @@ struct ReachabilityFixture : ::testing::Test {
     void SetUp() override {
         network::NetworkState::SetInternetReachability(Net::ReachableViaLocalAreaNetwork);
         watcher = Orv::Reachability::Instance();
-        watcher->DidStatusChangeCallback = [this](int last, int cur) { changes.emplace_back(last, cur); };
-        watcher->DidApplicationNotPauseCallback = [this] { ++resumes; };
+        watcher->DidStatusChangeCallback = Recorder();
+        watcher->DidApplicationNotPauseCallback =
+            Orv::Reachability::DidApplicationNotPause::FromFunction([this] { ++resumes; });
+    }
+    // A status callback that records each change in `changes`.
+    std::shared_ptr<Orv::Reachability::DidStatusChange> Recorder() {
+        return StatusCallback([this](int last, int cur) { changes.emplace_back(last, cur); });
+    }
+    template <class F>
+    static std::shared_ptr<Orv::Reachability::DidStatusChange> StatusCallback(F&& f) {
+        return Orv::Reachability::DidStatusChange::FromFunction(std::forward<F>(f));
     }
     static void Set(Net state) { network::NetworkState::SetInternetReachability(state); }
     // 1.5 s of frames: exactly one poll.

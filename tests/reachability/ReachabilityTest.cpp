@@ -52,7 +52,7 @@ TEST_F(ReachabilityFixture, ACallbackSetAfterAPolledChangeDoesNotReplayIt) {
     watcher->DidStatusChangeCallback = nullptr;
     Set(Net::NotReachable);
     Poll();
-    watcher->DidStatusChangeCallback = [this](int last, int cur) { changes.emplace_back(last, cur); };
+    watcher->DidStatusChangeCallback = Recorder();
     Poll();
     EXPECT_TRUE(changes.empty());
     Set(Net::ReachableViaCarrierDataNetwork);
@@ -69,10 +69,10 @@ TEST_F(ReachabilityFixture, PollsInUnscaledTime) {
 
 TEST_F(ReachabilityFixture, AFailingNoticeIsLoggedNotRepeatedAndPollingGoesOn) {
     testsupport::LogCapture log;
-    watcher->DidStatusChangeCallback = [this](int last, int cur) {
+    watcher->DidStatusChangeCallback = StatusCallback([this](int last, int cur) {
         changes.emplace_back(last, cur);
         throw std::runtime_error("script failed");
-    };
+    });
     Set(Net::NotReachable);
     Poll();
     Poll();
@@ -83,10 +83,10 @@ TEST_F(ReachabilityFixture, AFailingNoticeIsLoggedNotRepeatedAndPollingGoesOn) {
 }
 
 TEST_F(ReachabilityFixture, ANoticeMayReplaceItselfWhileItRuns) {
-    watcher->DidStatusChangeCallback = [this](int last, int cur) {
+    watcher->DidStatusChangeCallback = StatusCallback([this](int last, int cur) {
         watcher->DidStatusChangeCallback = nullptr;
         changes.emplace_back(last, cur);
-    };
+    });
     Set(Net::NotReachable);
     Poll();
     Set(Net::ReachableViaCarrierDataNetwork);

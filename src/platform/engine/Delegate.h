@@ -139,3 +139,50 @@ void InvokeIfSet(const std::shared_ptr<D>& d, Args&&... args) {
         static constexpr const char* Name() { return FullName; }       \
     };                                                                 \
     using Alias = ::engine::Delegate<Alias##Tag, __VA_ARGS__>
+
+namespace engine {
+
+// The script name of a class that a generic callback is made over, e.g. "Orv.GridCell"; given
+// beside each such class with ORV_SCRIPT_NAME. Undefined for other classes.
+template <class T>
+struct ScriptName;
+
+namespace detail {
+// "<prefix><<T's script name>>".
+template <class T>
+std::string GenericCallbackName(const char* prefix) {
+    return std::string(prefix) + "<" + ScriptName<T>::value + ">";
+}
+}  // namespace detail
+
+// The engine's generic one-argument event action over T.
+template <class T>
+struct EventActionTag {
+    static const char* Name() {
+        static const std::string name = detail::GenericCallbackName<T>("Engine.Events.EventAction");
+        return name.c_str();
+    }
+};
+template <class T>
+using EventAction = Delegate<EventActionTag<T>, void(std::shared_ptr<T>)>;
+
+// The standard library's one-argument action over T.
+template <class T>
+struct ActionTag {
+    static const char* Name() {
+        static const std::string name = detail::GenericCallbackName<T>("Std.Action");
+        return name.c_str();
+    }
+};
+template <class T>
+using Action = Delegate<ActionTag<T>, void(std::shared_ptr<T>)>;
+
+}  // namespace engine
+
+// Gives a class its script name for the generic callbacks; use at global scope, e.g.
+//   ORV_SCRIPT_NAME(Orv::GridCell, "Orv.GridCell");
+#define ORV_SCRIPT_NAME(Type, FullName)                  \
+    template <>                                          \
+    struct engine::ScriptName<Type> {                    \
+        static constexpr const char* value = FullName;   \
+    }

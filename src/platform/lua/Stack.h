@@ -365,10 +365,15 @@ struct Traits<engine::Rect> : ValueTraits<engine::Rect, detail::ValueKind::Rect,
 
 // Objects --------------------------------------------------------------------------------------
 
+// Classes whose shared pointers cross the boundary by a Traits specialisation of their own (a
+// host's callback types, nullable byte arrays) opt out of the object conversion below.
+template <class T>
+struct HasOwnSharedTraits : std::false_type {};
+
 // Framework and engine objects: one script object per live object per state; destroyed engine
 // objects push as nil and read as null.
 template <class T>
-struct Traits<std::shared_ptr<T>, std::enable_if_t<std::is_class_v<T>>> {
+struct Traits<std::shared_ptr<T>, std::enable_if_t<std::is_class_v<T> && !HasOwnSharedTraits<T>::value>> {
     static void Push(lua_State* L, const std::shared_ptr<T>& v) { detail::PushShared(L, v); }
     static std::shared_ptr<T> Check(lua_State* L, int idx) {
         std::shared_ptr<void> hold;

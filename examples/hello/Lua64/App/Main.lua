@@ -12,12 +12,28 @@ local function onUpdate(dt, unscaledDt)
   end
 end
 
+-- A script callback on a framework member: set it, let the framework fire it, then remove it
+-- and put the application root's own handler back.
+local function watchUpdateFinish()
+  local updates = Orv.UpdateManager.Instance
+  local rootHandler = updates.OnPostUpdateFinishCallback
+  local function onFinish()
+    Engine.Debug.Log("hello: the update callback fired")
+    updates.OnPostUpdateFinishCallback = updates.OnPostUpdateFinishCallback - onFinish
+    assert(updates.OnPostUpdateFinishCallback == nil)
+    updates.OnPostUpdateFinishCallback = rootHandler
+  end
+  updates.OnPostUpdateFinishCallback = Orv.UpdateManager.OnPostUpdateFinish(onFinish)
+  updates:PostUpdateFinish()
+end
+
 function Main()
   local files = Orv.FileUtils.Instance
   local welcome = files:GetTextFromFile("Data/welcome.txt")
   Engine.Debug.Log("hello: " .. tostring(welcome))
 
   UpdateBeat:Add(onUpdate)
+  watchUpdateFinish()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")

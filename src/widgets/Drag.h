@@ -1,0 +1,28 @@
+#pragma once
+// Follows a drag on its object and reports its begin, moves, end and plain clicks to scripts
+// with the pointer's position.
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Delegate.h"
+
+namespace Orv {
+
+class Drag : public engine::Behaviour {
+public:
+    ORV_CALLBACK_TYPE(OnDragingDelegate, "Orv.Drag.OnDragingDelegate", void(float x, float y));
+    ORV_CALLBACK_TYPE(OnDragBeginDelegate, "Orv.Drag.OnDragBeginDelegate", void(float x, float y));
+    ORV_CALLBACK_TYPE(OnDragEndDelegate, "Orv.Drag.OnDragEndDelegate", void(float x, float y));
+    ORV_CALLBACK_TYPE(OnClickDelegate, "Orv.Drag.OnClickDelegate", void(float x, float y));
+
+    std::string GetTypeName() const override { return "Drag"; }
+
+    // Each may be null (no callback).
+    std::shared_ptr<OnDragingDelegate> OnDraging;
+    std::shared_ptr<OnDragBeginDelegate> OnDragBegin;
+    std::shared_ptr<OnDragEndDelegate> OnDragEnd;
+    std::shared_ptr<OnClickDelegate> OnClick;
+};
+
+}  // namespace Orv

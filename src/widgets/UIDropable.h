@@ -1,0 +1,24 @@
+#pragma once
+// A UI drop target: tells scripts when a dragged object enters, leaves or is dropped on it.
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Delegate.h"
+#include "engine/GameObject.h"
+
+namespace Orv {
+
+class UIDropable : public engine::Behaviour {
+public:
+    ORV_CALLBACK_TYPE(VoidDelegate, "Orv.UIDropable.VoidDelegate", void(std::shared_ptr<engine::GameObject> obj));
+
+    std::string GetTypeName() const override { return "UIDropable"; }
+
+    // Each may be null (no callback).
+    std::shared_ptr<VoidDelegate> enterHandler;
+    std::shared_ptr<VoidDelegate> exitHandler;
+    std::shared_ptr<VoidDelegate> dropHandler;
+};
+
+}  // namespace Orv
