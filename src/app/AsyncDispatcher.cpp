@@ -56,7 +56,7 @@ void AsyncDispatcher::Update() {
             if (action) action();
         } catch (const std::exception& e) {
             engine::Debug::LogError(std::string("An exception occurred while dispatching an action on the main thread: ") +
-                                    e.what());
+                                    engine::Debug::ExceptionText(e));
         } catch (...) {
             engine::Debug::LogError("An exception occurred while dispatching an action on the main thread: unknown exception");
         }

@@ -23,7 +23,6 @@ public:
     const std::optional<std::string>& Description() const { return m_description; }
     void SetDescription(std::optional<std::string> v) { m_description = std::move(v); }
 
-    std::string ToString() const;
 
 private:
     int32_t m_domain = 0;

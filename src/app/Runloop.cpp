@@ -130,6 +130,7 @@ void Runloop::Drain() {
         }
         RunloopObserverPtr popped;
         head = PopAndFront(popped);
+        if (s_isDestroy.load(std::memory_order_acquire)) return;  // queued items never run after that
     }
 }
 

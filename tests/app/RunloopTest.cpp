@@ -79,6 +79,27 @@ TEST_F(RunloopFixture, ReAddFromOwnOperateIsDroppedButOthersAddedDuringTheDrainR
     EXPECT_EQ(ran.size(), 2u);
 }
 
+TEST_F(RunloopFixture, AnItemAWorkerAddsWhileTheDrainRunsRunsInThatDrain) {
+    auto late = Make("late");
+    auto first = Make("first");
+    first->body = [&](Tagged&) {
+        std::thread worker([&] { Runloop::Add(late); });
+        worker.join();  // added before the drain finds the queue empty
+    };
+    Runloop::Add(first);
+    f.Step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "late"}));
+}
+
+TEST_F(RunloopFixture, DestroyingTheRunLoopFromAnItemStopsTheDrain) {
+    auto killer = Make("killer");
+    killer->body = [](Tagged&) { engine::Object::DestroyImmediate(Runloop::Instance()->gameObject()); };
+    Runloop::Add(killer);
+    Runloop::Add(Make("never"));
+    f.Step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"killer"}));
+}
+
 TEST_F(RunloopFixture, AFailingOperateIsLoggedAndTheRestRun) {
     testsupport::LogCapture log;
     auto bad = Make("bad"), next = Make("next");
@@ -185,7 +206,7 @@ TEST(AsyncDispatcher, StartupHookMakesItAndFailingActionsAreLoggedWithThePrefix)
     f.Step();
     EXPECT_EQ(order, (std::vector<int>{1, 3}));
     EXPECT_TRUE(log.Has(engine::LogType::Error,
-                        "An exception occurred while dispatching an action on the main thread: action failed"));
+                        "An exception occurred while dispatching an action on the main thread: std::runtime_error: action failed"));
 }
 
 TEST(AsyncDispatcher, RunAsyncRunsOnTheWorkerPoolAndHandsBackThroughTheMainThread) {

@@ -2,6 +2,7 @@
 
 #include "AppHarness.h"
 #include "LogCapture.h"
+#include "lua/Bind.h"
 #include "lua/Registrar.h"
 #include "scripting/DelegateFactory.h"
 #include "scripting/FrameworkCallbackTypes.h"
@@ -19,6 +20,13 @@ struct Fixture {
     ORV_CALLBACK_TYPE(OnObject, "Test.Fixture.OnObject", void(std::shared_ptr<engine::GameObject>));
     ORV_CALLBACK_TYPE(OnBytes, "Test.Fixture.OnBytes", void(std::shared_ptr<std::vector<uint8_t>>));
     ORV_CALLBACK_TYPE(Unregistered, "Test.Fixture.Unregistered", void(int));
+    ORV_CALLBACK_TYPE(OnError, "Test.Fixture.OnError", void(Orv::ErrorPtr));
+};
+
+// A member with two forms of one count: a callback or a boolean in the second place.
+struct Taker {
+    static std::string TakeCallback(int, std::shared_ptr<Fixture::OnValue> cb) { return cb ? "callback" : "no callback"; }
+    static std::string TakeFlag(int, bool flag) { return flag ? "true" : "false"; }
 };
 
 using Orv::DelegateFactory;
@@ -44,6 +52,7 @@ protected:
         DelegateFactory::RegisterType<Fixture::OnFloat>();
         DelegateFactory::RegisterType<Fixture::OnObject>();
         DelegateFactory::RegisterType<Fixture::OnBytes>();
+        DelegateFactory::RegisterType<Fixture::OnError>();
         lua::Registrar r(app->State());
         r.BeginModule();
         r.BeginModule("Fixture");
@@ -54,6 +63,10 @@ protected:
         r.RegFunction("OnObject", Orv::ConstructCallback<Fixture::OnObject>);
         r.RegFunction("OnBytes", Orv::ConstructCallback<Fixture::OnBytes>);
         r.RegFunction("Unregistered", Orv::ConstructCallback<Fixture::Unregistered>);
+        r.RegFunction("OnError", Orv::ConstructCallback<Fixture::OnError>);
+        r.BeginClass<Taker>("Taker");
+        r.RegFunction("Take", lua::Overloads<&Taker::TakeFlag, &Taker::TakeCallback>);
+        r.EndClass();
         r.EndModule();
         r.EndModule();
         app->Run("log = {} function note(s) log[#log + 1] = tostring(s) end");
@@ -330,4 +343,23 @@ TEST(CallbackConstructors, EveryFrameworkTypeIsReachableAtItsPathAndMakesItsType
     )");
     Orv::UpdateManager::Instance()->OnPostUpdateFinishCallback->Invoke();
     EXPECT_TRUE(app.Eval<bool>("fired"));
+}
+
+TEST_F(DelegateTest, APlainFunctionIsRefusedWhereACallbackFormCompetes) {
+    app->Run(R"(
+      assert(Fixture.Taker.Take(1, true) == "true")
+      assert(Fixture.Taker.Take(1, Fixture.OnValue(function() end)) == "callback")
+      assert(Fixture.Taker.Take(1, nil) == "no callback")
+      local ok, err = pcall(Fixture.Taker.Take, 1, function() end)
+      assert(not ok and err:find("invalid arguments to method: Fixture.Taker.Take", 1, true), err)
+      assert(err:find("stack traceback", 1, true), err)
+    )");
+}
+
+TEST_F(DelegateTest, ASuccessCallbackReceivesNilForItsError) {
+    app->Run("onError = Fixture.OnError(function(e) note(e == nil and 'success' or e.Code) end)");
+    auto cb = Get<Fixture::OnError>("onError");
+    cb->Invoke(nullptr);
+    cb->Invoke(std::make_shared<Orv::Error>(Orv::ErrorDomain::Http, -1, "failed"));
+    EXPECT_EQ(Log(), "success,-1");
 }

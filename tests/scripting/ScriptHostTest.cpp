@@ -200,7 +200,7 @@ TEST(ScriptBindings, FrameworkClassesFromScripts) {
       assert(e.Domain == 0 and e.Code == 0 and e.NativeCode == 0 and e.Description == nil)
       e.Code = -1
       assert(e.Code == -1)
-      assert(tostring(Orv.Error.New()):find("Orv.Error"))
+      assert(tostring(Orv.Error.New()) == "Orv.Error", tostring(Orv.Error.New()))
       local ok, err = pcall(Orv.Error.New, 1)
       assert(not ok and err:find("invalid arguments to ctor method: Orv.Error.New", 1, true), err)
       function SetCode(e) e.Code = 42 end
@@ -222,4 +222,68 @@ TEST(ScriptBindings, FrameworkClassesFromScripts) {
       assert(Orv.FileUtils.Instance == Orv.FileUtils.Instance)
     )");
     EXPECT_EQ(Orv::GameApplication::s_defaultCanvasName, "highPriority");
+}
+
+TEST(ScriptHost, TheEntryScriptRunsInsideTheRootsWakeAfterTheSceneExists) {
+    AppHarness app(AppHarness::Files{{"Lua64/App/Main.lua", R"(
+      function Main()
+        state = {
+          ui = Engine.GameObject.Find("UIRoot") ~= nil,
+          assets = Engine.GameObject.Find("AssetsUtils") ~= nil,
+          runloop = Engine.GameObject.Find("Runloop") ~= nil,
+          firstRoot = Orv.FileUtils.Instance.SearchPathArray[0],
+        }
+      end
+    )"}});
+    // Settings, content roots, the asset facade and the run loop come before the script start;
+    // the native bridge and the word filter after it.
+    EXPECT_TRUE(app.Eval<bool>("state.ui"));
+    EXPECT_TRUE(app.Eval<bool>("state.assets"));
+    EXPECT_TRUE(app.Eval<bool>("state.runloop"));
+    EXPECT_EQ(app.Eval<std::string>("state.firstRoot"), app.Writable() + "/ZipUpdate");
+    EXPECT_EQ(Orv::NativeBridge::RegistrationCount(), 1);
+}
+
+TEST(ScriptHost, HostMessagesWithoutAGlobalDoNothingAndReachANewRuntimeAfterARestart) {
+    LogCapture log;
+    AppHarness app(AppHarness::Files{{"Lua64/App/Main.lua", "function Main() end"}});
+    auto root = engine::GameObject::Find("GameApplication");
+    root->SendMessage("OnHostMessage", std::string("nobody listens"));
+    app.Step();
+    EXPECT_EQ(log.Count(engine::LogType::Error) + log.Count(engine::LogType::Exception), 0);
+
+    app.Run("function OnHostMessage(t) heard = t end");
+    Orv::UpdateManager::Instance()->PostUpdateFinish();
+    app.Step();  // restart: the new runtime has only what App/Main.lua defines
+    app.Run("function OnHostMessage(t) heard = 'new ' .. t end");
+    root->SendMessage("OnHostMessage", std::string("hello"));
+    app.Step();
+    EXPECT_EQ(app.Eval<std::string>("heard"), "new hello");
+}
+
+TEST(ScriptHost, QuitAfterARestartRunsOnlyTheNewRuntimesOnAppQuitOnce) {
+    LogCapture log;
+    AppHarness app(Package());
+    app.Run("generation = 'first'");
+    Orv::UpdateManager::Instance()->PostUpdateFinish();
+    app.Step();
+    app.Run("generation = 'second'");
+    engine::Application::Quit();
+    app.Step();
+    int first = 0, second = 0;
+    for (auto& m : log.Messages()) {
+        first += m == "quit first";
+        second += m == "quit second";
+    }
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+}
+
+TEST(ScriptBindings, ErrorRecordsAreSharedBothWays) {
+    AppHarness app(Package());
+    auto record = std::make_shared<Orv::Error>();
+    record->SetCode(7);
+    record->SetDescription("from the framework");
+    app.Run("function Read(e) return e.Code .. ':' .. e.Description end");
+    EXPECT_EQ(app.State().GetFunction("Read").Call<std::string>(record), "7:from the framework");
 }

@@ -85,13 +85,21 @@ void Debug::Log(const std::string& m) { LogMessage(LogType::Log, m); }
 void Debug::LogWarning(const std::string& m) { LogMessage(LogType::Warning, m); }
 void Debug::LogError(const std::string& m) { LogMessage(LogType::Error, m); }
 void Debug::LogAssertion(const std::string& m) { LogMessage(LogType::Assert, m); }
-void Debug::LogException(const std::exception& e) {
-    // C++ exceptions carry no stack; the stack-trace field names the exception's type.
+namespace {
+std::string TypeName(const std::exception& e) {
     int status = 0;
     char* readable = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
     std::string type = status == 0 && readable ? readable : typeid(e).name();
     std::free(readable);
-    LogMessage(LogType::Exception, e.what(), "exception of type " + type);
+    return type;
+}
+}  // namespace
+
+std::string Debug::ExceptionText(const std::exception& e) { return TypeName(e) + ": " + e.what(); }
+
+void Debug::LogException(const std::exception& e) {
+    // C++ exceptions carry no stack; the stack-trace field names the exception's type.
+    LogMessage(LogType::Exception, e.what(), "exception of type " + TypeName(e));
 }
 void Debug::LogException(const std::string& message, const std::string& stackTrace) {
     LogMessage(LogType::Exception, message, stackTrace);

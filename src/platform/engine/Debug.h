@@ -21,6 +21,8 @@ public:
     static void LogError(const std::string& message);
     static void LogAssertion(const std::string& message);
     static void LogException(const std::exception& e);
+    // "<type>: <message>" of an exception.
+    static std::string ExceptionText(const std::exception& e);
     static void LogException(const std::string& message, const std::string& stackTrace);
     static void LogMessage(LogType type, const std::string& message, const std::string& stackTrace = {});
 

@@ -37,9 +37,11 @@ void Build(int index, LoadSceneMode mode) {
     auto& entry = S().scenes[static_cast<size_t>(index)];
     if (mode == LoadSceneMode::Single) World::Get().DestroyAll(true);
     S().active = Scene{entry.first, index};
+    World::Get().BeginSceneBuild();
     World::Guarded([&] {
         if (entry.second) entry.second();
     });
+    World::Get().EndSceneBuild();
     World::Get().FlushDestroys();
 }
 

@@ -53,8 +53,27 @@ void World::Disable(Behaviour& b) {
     Guarded([&] { b.OnDisable(); });
 }
 
+void World::BeginSceneBuild() { ++m_sceneBuilds; }
+
+void World::EndSceneBuild() {
+    if (--m_sceneBuilds > 0) return;
+    // Wakes may add components (those wake at once) or destroy objects of the scene.
+    auto pending = std::move(m_pendingWakes);
+    m_pendingWakes.clear();
+    for (auto& [weakGo, weakComponent] : pending) {
+        auto go = weakGo.lock();
+        auto c = weakComponent.lock();
+        if (!IsAlive(go) || !IsAlive(c) || c->m_awoken) continue;
+        ComponentAdded(*go, c);
+    }
+}
+
 void World::ComponentAdded(GameObject& go, const std::shared_ptr<Component>& c) {
     if (!go.activeInHierarchy()) return;  // wakes at the first activation
+    if (m_sceneBuilds > 0) {
+        m_pendingWakes.emplace_back(std::static_pointer_cast<GameObject>(go.shared_from_this()), c);
+        return;
+    }
     c->m_awoken = true;
     Guarded([&] { c->Awake(); });
     if (c->IsDestroyed()) return;

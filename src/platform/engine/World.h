@@ -20,6 +20,10 @@ public:
 
     // Lifecycle
     void ComponentAdded(GameObject& go, const std::shared_ptr<Component>& c);
+    // While a scene is being built its components wait; at the end they wake in the order they
+    // were added, so every object of the scene exists before the first wake runs.
+    void BeginSceneBuild();
+    void EndSceneBuild();
     void ActivationChanged(GameObject& go, bool nowActive);
     void BehaviourEnabledChanged(Behaviour& b);
 
@@ -72,6 +76,8 @@ private:
     void Unregister(GameObject* go);
 
     std::vector<std::shared_ptr<GameObject>> m_objects;
+    int m_sceneBuilds = 0;
+    std::vector<std::pair<std::weak_ptr<GameObject>, std::weak_ptr<Component>>> m_pendingWakes;
     std::vector<std::shared_ptr<Behaviour>> m_enabled;  // enable order; null slots are gaps
     std::size_t m_gaps = 0;
     std::vector<std::shared_ptr<RoutineState>> m_routines;

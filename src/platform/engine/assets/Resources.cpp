@@ -1,0 +1,130 @@
+#include "Resources.h"
+
+#include <map>
+#include <vector>
+
+#include "../Debug.h"
+#include "../MainThreadContext.h"
+#include "../Time.h"
+#include "AssetBundle.h"
+#include "AssetInternal.h"
+#include "ObjectTemplate.h"
+
+namespace engine {
+
+namespace {
+
+struct Entry {
+    Resources::TemplateBuilder builder;
+    bool rect = false;
+    std::shared_ptr<Object> object;
+};
+
+struct Store {
+    std::map<std::string, Entry> entries;
+    std::size_t lastUnloaded = 0;
+    std::vector<std::pair<int64_t, std::function<void()>>> collectHooks;
+    int64_t nextToken = 1;
+};
+
+Store& S() {
+    static Store s;
+    return s;
+}
+
+std::string LastPart(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::shared_ptr<GameObject> MakeTemplate(const std::string& path, const Entry& e) {
+    auto root = GameObject::Create(LastPart(path), e.rect);
+    MarkTemplate(root, true);
+    try {
+        e.builder(root);
+    } catch (const std::exception& ex) {
+        Debug::LogError("Resources: the built-in template '" + path + "' cannot be made: " + ex.what());
+        assetdetail::DestroyAsset(root);
+        return nullptr;
+    }
+    return root;
+}
+
+}  // namespace
+
+void Resources::AddTemplate(const std::string& path, TemplateBuilder builder, bool rect) {
+    S().entries[path] = Entry{std::move(builder), rect, nullptr};
+}
+
+void Resources::Add(const std::string& path, std::shared_ptr<Object> object) {
+    S().entries[path] = Entry{nullptr, false, std::move(object)};
+}
+
+bool Resources::Remove(const std::string& path) { return S().entries.erase(path) != 0; }
+
+std::shared_ptr<Object> Resources::Load(const std::string& path) {
+    auto it = S().entries.find(path);
+    if (it == S().entries.end()) return nullptr;
+    Entry& e = it->second;
+    if (e.builder && !IsAlive(e.object)) e.object = MakeTemplate(path, e);
+    return IsAlive(e.object) ? e.object : nullptr;
+}
+
+std::shared_ptr<AsyncOperation> Resources::UnloadUnusedAssets() {
+    S().lastUnloaded = AssetBundle::SweepUnusedAssets();
+    ReleaseDestroyedReferences();
+    auto op = std::make_shared<AsyncOperation>();
+    assetdetail::PostToLaterFrame(assetdetail::FrameStamp::Now(), [op] { op->Complete(); });
+    return op;
+}
+
+std::size_t Resources::lastUnloadedCount() { return S().lastUnloaded; }
+
+namespace assetdetail {
+
+FrameStamp FrameStamp::Now() { return {Time::frameCount(), Time::realtimeSinceStartup()}; }
+
+bool FrameStamp::Passed() const { return Time::frameCount() > frame || Time::realtimeSinceStartup() > realtime; }
+
+void PostToLaterFrame(FrameStamp asked, std::function<void()> fn) {
+    MainThreadContext::Post([asked, fn = std::move(fn)]() mutable {
+        if (asked.Passed()) fn();
+        else PostToLaterFrame(asked, std::move(fn));  // posts made in a drain wait for the next
+    });
+}
+
+void DestroyAsset(const std::shared_ptr<Object>& asset) {
+    Object::DestroyImmediate(asset);
+    if (auto go = std::dynamic_pointer_cast<GameObject>(asset)) ReleaseReferences(go);
+}
+
+}  // namespace assetdetail
+
+int64_t GC::AddCollectHook(std::function<void()> hook) {
+    const int64_t token = S().nextToken++;
+    S().collectHooks.emplace_back(token, std::move(hook));
+    return token;
+}
+
+void GC::RemoveCollectHook(int64_t token) {
+    auto& hooks = S().collectHooks;
+    for (auto it = hooks.begin(); it != hooks.end(); ++it)
+        if (it->first == token) {
+            hooks.erase(it);
+            return;
+        }
+}
+
+void GC::Collect() {
+    ReleaseDestroyedReferences();
+    auto hooks = S().collectHooks;
+    for (auto& h : hooks) {
+        try {
+            if (h.second) h.second();
+        } catch (const std::exception& e) {
+            Debug::LogError(std::string("GC: a collect hook failed: ") + e.what());
+        }
+    }
+}
+
+}  // namespace engine
