@@ -94,7 +94,9 @@ public:
     virtual void Reset() = 0;
 };
 
-// A C++20 coroutine as an enumerator: `co_yield Yield::NextFrame();`.
+// A C++20 coroutine as an enumerator: `co_yield Yield::NextFrame();`. Yield a named local when
+// the wait holds a lambda with captures (`auto w = Yield::Until(...); co_yield w;`): g++ 12
+// destroys such a temporary inside a co_yield expression twice.
 class Coroutine : public IEnumerator {
 public:
     struct promise_type {

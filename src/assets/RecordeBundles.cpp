@@ -1,0 +1,3 @@
+#include "RecordeBundles.h"
+
+void RecordeBundles::Recorde(const std::string& /*bundleName*/) {}
