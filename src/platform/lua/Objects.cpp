@@ -105,14 +105,8 @@ int EngineEqualsBody(lua_State* L) {
 
 }  // namespace
 
-void InstallObjects(lua_State* L, StateData& d) {
-    lua_newtable(L);
-    lua_newtable(L);
-    lua_pushliteral(L, "v");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
-    d.identity = luaL_ref(L, LUA_REGISTRYINDEX);
-}
+// Weak-valued: the identity cache must not keep script objects alive.
+void InstallObjects(lua_State* L, StateData& d) { d.identity = NewWeakTableRef(L, "v"); }
 
 void PushObject(lua_State* L, const PushRequest& r) {
     StateData& d = *Data(L);

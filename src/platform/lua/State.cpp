@@ -47,14 +47,8 @@ void InstallTraceback(lua_State* L, StateData& d) {
 }
 
 // Weak-keyed: the registry reference keeps the value, the map must not.
-void InstallRefMap(lua_State* L, StateData& d) {
-    lua_newtable(L);
-    lua_newtable(L);
-    lua_pushliteral(L, "k");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
-    d.refOfValue = luaL_ref(L, LUA_REGISTRYINDEX);
-}
+void InstallRefMap(lua_State* L, StateData& d) { d.refOfValue = NewWeakTableRef(L, "k"); }
+
 
 // print goes to the bridge's log. The text is built on the Lua side first (tostring may run
 // script code), the native part only hands it over.
@@ -198,6 +192,15 @@ void ReleaseReference(StateData& d, int ref) {
     }
     lua_settop(L, top);
     luaL_unref(L, LUA_REGISTRYINDEX, ref);
+}
+
+int NewWeakTableRef(lua_State* L, const char* mode) {
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushstring(L, mode);
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
 }  // namespace detail

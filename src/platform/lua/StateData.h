@@ -84,6 +84,8 @@ struct CallDepth {
 };
 
 // Setup steps run once by the State constructor.
+// A new registry-held table with a weak mode ("k" or "v"); returns its reference.
+int NewWeakTableRef(lua_State* L, const char* mode);
 void InstallObjects(lua_State* L, StateData& d);
 void InstallInt64(lua_State* L, StateData& d);
 void InstallArrays(lua_State* L, StateData& d);

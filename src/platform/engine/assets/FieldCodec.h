@@ -226,9 +226,10 @@ struct FieldCodec<Vector3> : PlainCodec<Vector3> {
     }
 };
 
-template <>
-struct FieldCodec<Vector4> : PlainCodec<Vector4> {
-    static bool Read(const nlohmann::json& j, Vector4& out, FieldContext& ctx) {
+// Values written as exactly four numbers [x, y, z, w].
+template <class T>
+struct FourFloatCodec : PlainCodec<T> {
+    static bool Read(const nlohmann::json& j, T& out, FieldContext& ctx) {
         float v[4];
         std::size_t n = 0;
         if (!fieldjson::ToFloats(j, 4, 4, v, n)) return ctx.Fail("expected [x, y, z, w]");
@@ -238,15 +239,10 @@ struct FieldCodec<Vector4> : PlainCodec<Vector4> {
 };
 
 template <>
-struct FieldCodec<Quaternion> : PlainCodec<Quaternion> {
-    static bool Read(const nlohmann::json& j, Quaternion& out, FieldContext& ctx) {
-        float v[4];
-        std::size_t n = 0;
-        if (!fieldjson::ToFloats(j, 4, 4, v, n)) return ctx.Fail("expected [x, y, z, w]");
-        out = {v[0], v[1], v[2], v[3]};
-        return true;
-    }
-};
+struct FieldCodec<Vector4> : FourFloatCodec<Vector4> {};
+
+template <>
+struct FieldCodec<Quaternion> : FourFloatCodec<Quaternion> {};
 
 template <>
 struct FieldCodec<Color> : PlainCodec<Color> {

@@ -24,13 +24,18 @@ void CallOpener(lua_State* L, lua_CFunction open, const char* name) {
 }
 
 // Opened: the opener's module becomes the global and package.loaded entry of its name.
-void Open(lua_State* L, lua_CFunction open, const char* name) {
-    CallOpener(L, open, name);
+// Stores the value on top of the stack as package.loaded[name], leaving it there.
+void SetLoaded(lua_State* L, const char* name) {
     lua_getglobal(L, "package");
     lua_getfield(L, -1, "loaded");
     lua_pushvalue(L, -3);
     lua_setfield(L, -2, name);
     lua_pop(L, 2);
+}
+
+void Open(lua_State* L, lua_CFunction open, const char* name) {
+    CallOpener(L, open, name);
+    SetLoaded(L, name);
     lua_setglobal(L, name);
 }
 
@@ -44,11 +49,8 @@ void Preload(lua_State* L, lua_CFunction open, const char* name) {
 
 void Loaded(lua_State* L, lua_CFunction open, const char* name) {
     CallOpener(L, open, name);
-    lua_getglobal(L, "package");
-    lua_getfield(L, -1, "loaded");
-    lua_pushvalue(L, -3);
-    lua_setfield(L, -2, name);
-    lua_pop(L, 3);
+    SetLoaded(L, name);
+    lua_pop(L, 1);
 }
 
 }  // namespace
