@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <ctime>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -86,11 +85,6 @@ void ThreadPool::QueueUserWorkItem(std::function<void()> job) {
         p.jobs.push_back(std::move(job));
         // Start another thread only when no idle thread can take the job.
         if (p.waiting == 0 && static_cast<int>(p.threads.size()) < p.maxWorkers) {
-            // Jobs read archives, whose time stamps go through the C library's local-time
-            // conversion; its time-zone state is set up once here, before any worker exists,
-            // so workers only ever read it.
-            static const bool s_zoneReady = (tzset(), true);
-            (void)s_zoneReady;
             p.threads.emplace_back([&p] { p.Run(); });
         }
     }
