@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "assets/AssetBundleLoader.h"
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 
 namespace Orv {
 
@@ -21,11 +23,19 @@ public:
     // Reloads the bundle manifest.
     static void InitManifest();
 
+    static AssetBundleLoader* Loader();
+    // A template by logical path; null when missing.
+    static std::shared_ptr<engine::GameObject> Load(const std::string& path);
+    // The callback load of a template; returns its async id.
+    static int32_t LoadAsync(const std::string& path, AssetBundleLoader::LoadAssetAysncFinished::Ptr callback,
+                             bool withAsync);
+
 protected:
     void Awake() override;
 
 private:
     static std::shared_ptr<AssetsUtils> s_instance;
+    std::unique_ptr<AssetBundleLoader> m_loader;
 };
 
 }  // namespace Orv
