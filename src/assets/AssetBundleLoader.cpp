@@ -291,6 +291,95 @@ int32_t AssetBundleLoader::LoadSceneAsyncI18n(const std::string& path, LoadAsset
     return LoadSceneAsync(I18nPath(path), std::move(adapter));
 }
 
+// ---- awaitable forms ----
+
+AssetBundleLoader::BundleTask AssetBundleLoader::LoadAssetBundleTask(const std::string& bundleName) {
+    tasks::Promise<std::shared_ptr<LoadedAssetBundle>> promise;
+    auto answer = [promise](const std::shared_ptr<LoadedAssetBundle>& entry) mutable { promise.SetResult(entry); };
+    return tasks::Run(m_host.lock(), promise, LoadAssetBundleAsync(bundleName, std::move(answer)));
+}
+
+engine::Coroutine AssetBundleLoader::LoadEntryRoutine(std::string bundleName,
+                                                      tasks::Promise<std::shared_ptr<LoadedAssetBundle>> promise) {
+    const std::vector<std::string> names = GetDepencies(bundleName);  // a copy: loads add to the cache
+    for (const auto& name : names) {
+        BundleTask dependency = LoadAssetBundleTask(name);
+        if (!dependency.IsCompleted()) {
+            engine::Yield wait = dependency.Wait();
+            co_yield wait;
+        }
+        dependency.Result();  // a failed dependency loads on; only a fault ends the chain
+    }
+    BundleTask own = LoadAssetBundleTask(bundleName);
+    if (!own.IsCompleted()) {
+        engine::Yield wait = own.Wait();
+        co_yield wait;
+    }
+    promise.SetResult(own.Result());
+}
+
+AssetBundleLoader::BundleTask AssetBundleLoader::EntryTask(const std::string& bundleName) {
+    tasks::Promise<std::shared_ptr<LoadedAssetBundle>> promise;
+    return tasks::Run(m_host.lock(), promise, LoadEntryRoutine(bundleName, promise));
+}
+
+tasks::Task<std::shared_ptr<LoadedAssetBundle>> AssetBundleLoader::LoadLoadedAssetBundleAsync(const std::string& path) {
+    return EntryTask(AssetBundleFullName(Slashed(path)));
+}
+
+AssetBundleLoader::ObjectTask AssetBundleLoader::LoadAssetTask(const std::string& path, bool withAsync,
+                                                               AssetReader reader) {
+    const std::string slashed = Slashed(path);
+    tasks::Promise<std::shared_ptr<engine::Object>> promise;
+    return tasks::Run(m_host.lock(), promise,
+                      LoadAssetRoutine(AssetBundleFullName(slashed), AssetName(slashed), withAsync, std::move(reader), promise));
+}
+
+engine::Coroutine AssetBundleLoader::LoadAssetRoutine(std::string bundleName, std::string assetName, bool withAsync,
+                                                      AssetReader reader,
+                                                      tasks::Promise<std::shared_ptr<engine::Object>> promise) {
+    BundleTask entryTask = EntryTask(bundleName);
+    if (!entryTask.IsCompleted()) {
+        engine::Yield wait = entryTask.Wait();
+        co_yield wait;
+    }
+    const std::shared_ptr<LoadedAssetBundle> entry = entryTask.Result();
+    if (!withAsync) {
+        promise.SetResult(reader.blocking(*entry, assetName));
+        co_return;
+    }
+    ObjectTask read = reader.awaitable(*entry, assetName);
+    if (!read.IsCompleted()) {
+        engine::Yield wait = read.Wait();
+        co_yield wait;
+    }
+    promise.SetResult(read.Result());
+}
+
+tasks::Task<std::shared_ptr<engine::Object>> AssetBundleLoader::LoadSceneAsync(const std::string& path) {
+    return tasks::Then<std::shared_ptr<engine::Object>>(
+        LoadLoadedAssetBundleAsync(path),
+        [](const std::shared_ptr<LoadedAssetBundle>& entry) -> std::shared_ptr<engine::Object> {
+            return entry->assetBundle();
+        });
+}
+
+AssetBundleLoader::ObjectTask AssetBundleLoader::VariantThenPlain(const ObjectTask& variant,
+                                                                  std::function<ObjectTask()> plain) {
+    tasks::Promise<std::shared_ptr<engine::Object>> promise;
+    variant.OnCompleted([promise, plain](const ObjectTask& done) mutable {
+        if (done.IsFaulted()) promise.SetException(done.Error());
+        else if (done.Result()) promise.SetResult(done.Result());
+        else tasks::Forward(plain(), promise);
+    });
+    return promise.GetTask();
+}
+
+tasks::Task<std::shared_ptr<engine::Object>> AssetBundleLoader::LoadSceneAsyncI18n(const std::string& path) {
+    if (CurLangLower().empty()) return LoadSceneAsync(path);
+    return VariantThenPlain(LoadSceneAsync(I18nPath(path)), [this, path] { return LoadSceneAsync(path); });
+}
+
 // ---- cache upkeep ----
 
 void AssetBundleLoader::CancelAsync(int32_t asyncId) { m_asyncTask.erase(asyncId); }

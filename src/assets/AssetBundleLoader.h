@@ -5,8 +5,9 @@
 // complete dependency list (from the manifest bundle "assetbundle") is loaded first, one bundle
 // at a time in the manifest's order. Every bundle name tried stays cached (loaded, loading or
 // failed) until UnloadAll; failed entries until RemoveInvalidBundle too. Assets are read in a
-// blocking form and in a callback form with a cancellable async id; the callback forms run as
-// routines on the host behaviour given at construction (the asset facade's component).
+// blocking form, in a callback form with a cancellable async id, and as awaitable tasks; the
+// callback and awaitable forms run as routines on the host behaviour given at construction
+// (the asset facade's component). A failure inside an awaitable load faults its task.
 //
 // Failures reach callers only as null; the loader logs nothing, except one error when
 // InitManifest cannot read the manifest (loads then treat every dependency list as empty).
@@ -24,6 +25,7 @@
 #include "engine/Routine.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
+#include "tasks/Task.h"
 
 namespace Orv {
 
@@ -71,6 +73,22 @@ public:
         co_yield engine::Yield::Operation(request);
         std::shared_ptr<engine::Object> asset = request->template assetAs<T>();
         if (callback) callback(asset);
+    }
+
+    // Awaitable: the same asynchronous read, yielding the asset as T (null when absent or of
+    // another type); without a bundle it yields null at once.
+    template <class T>
+    tasks::Task<std::shared_ptr<T>> GetAssetObjectAsync(const std::string& name) const {
+        tasks::Promise<std::shared_ptr<T>> promise;
+        if (!m_assetBundle) {
+            promise.SetResult(nullptr);
+            return promise.GetTask();
+        }
+        auto request = m_assetBundle->LoadAssetAsync<T>(name);
+        request->OnCompleted([promise](engine::AsyncOperation& done) mutable {
+            promise.SetResult(static_cast<engine::AssetBundleRequest&>(done).template assetAs<T>());
+        });
+        return promise.GetTask();
     }
 
 private:
@@ -127,14 +145,7 @@ public:
     // id is returned.
     template <class T>
     int32_t LoadAsync(const std::string& path, LoadAssetAysncFinished::Ptr callback, bool withAsync) {
-        AssetReader reader;
-        reader.blocking = [](const LoadedAssetBundle& e, const std::string& n) -> std::shared_ptr<engine::Object> {
-            return e.GetAssetObject<T>(n);
-        };
-        reader.async = [](const LoadedAssetBundle& e, const std::string& n, LoadedAssetBundle::AssetCallback cb) {
-            return e.GetAssetObjectAsync<T>(n, std::move(cb));
-        };
-        return LoadAsyncWith(path, std::move(callback), withAsync, std::move(reader));
+        return LoadAsyncWith(path, std::move(callback), withAsync, ReaderOf<T>());
     }
     // The callback gets the bundle handle (null when the load failed).
     int32_t LoadSceneAsync(const std::string& path, LoadAssetAysncFinished::Ptr callback);
@@ -164,6 +175,26 @@ public:
     }
     int32_t LoadSceneAsyncI18n(const std::string& path, LoadAssetAysncFinished::Ptr callback);
 
+    // Awaitable forms: tasks that yield what the callback forms would hand over; no async id is
+    // used. Dependencies load first, one at a time, then the bundle, then the asset is read
+    // (asynchronously with withAsync). The task completes inside the call when everything was
+    // cached and withAsync is false.
+    template <class T>
+    tasks::Task<std::shared_ptr<T>> LoadAsync(const std::string& path, bool withAsync) {
+        return Narrow<T>(LoadAssetTask(path, withAsync, ReaderOf<T>()));
+    }
+    // Yields the bundle handle (null when the load failed).
+    tasks::Task<std::shared_ptr<engine::Object>> LoadSceneAsync(const std::string& path);
+    // Yields the entry, dependencies loaded first as in the routine form.
+    tasks::Task<std::shared_ptr<LoadedAssetBundle>> LoadLoadedAssetBundleAsync(const std::string& path);
+    template <class T>
+    tasks::Task<std::shared_ptr<T>> LoadAsyncI18n(const std::string& path, bool withAsync) {
+        if (CurLangLower().empty()) return LoadAsync<T>(path, withAsync);
+        return Narrow<T>(VariantThenPlain(LoadAssetTask(I18nPath(path), withAsync, ReaderOf<T>()),
+                                          [this, path, withAsync] { return LoadAssetTask(path, withAsync, ReaderOf<T>()); }));
+    }
+    tasks::Task<std::shared_ptr<engine::Object>> LoadSceneAsyncI18n(const std::string& path);
+
     // Drops the callback of a registered id; the load goes on and is cached as usual.
     void CancelAsync(int32_t asyncId);
     // Forgets failed entries (entries still loading are left to finish).
@@ -179,12 +210,50 @@ public:
     int32_t LastAsyncId() const { return m_asyncId; }
 
 private:
+    using ObjectTask = tasks::Task<std::shared_ptr<engine::Object>>;
+    using BundleTask = tasks::Task<std::shared_ptr<LoadedAssetBundle>>;
+
+    // The three reads of an asset of one type out of a loaded entry, kept untyped so that the
+    // loading steps are not repeated per asset type.
     struct AssetReader {
         std::function<std::shared_ptr<engine::Object>(const LoadedAssetBundle&, const std::string&)> blocking;
         std::function<engine::Coroutine(const LoadedAssetBundle&, const std::string&, LoadedAssetBundle::AssetCallback)>
             async;
+        std::function<ObjectTask(const LoadedAssetBundle&, const std::string&)> awaitable;
     };
     using Done = std::function<void()>;
+
+    template <class T>
+    static AssetReader ReaderOf() {
+        AssetReader reader;
+        reader.blocking = [](const LoadedAssetBundle& e, const std::string& n) -> std::shared_ptr<engine::Object> {
+            return e.GetAssetObject<T>(n);
+        };
+        reader.async = [](const LoadedAssetBundle& e, const std::string& n, LoadedAssetBundle::AssetCallback cb) {
+            return e.GetAssetObjectAsync<T>(n, std::move(cb));
+        };
+        reader.awaitable = [](const LoadedAssetBundle& e, const std::string& n) {
+            return tasks::Then<std::shared_ptr<engine::Object>>(
+                e.GetAssetObjectAsync<T>(n), [](const std::shared_ptr<T>& asset) -> std::shared_ptr<engine::Object> { return asset; });
+        };
+        return reader;
+    }
+    template <class T>
+    static tasks::Task<std::shared_ptr<T>> Narrow(const ObjectTask& task) {
+        return tasks::Then<std::shared_ptr<T>>(
+            task, [](const std::shared_ptr<engine::Object>& asset) { return std::dynamic_pointer_cast<T>(asset); });
+    }
+
+    ObjectTask LoadAssetTask(const std::string& path, bool withAsync, AssetReader reader);
+    engine::Coroutine LoadAssetRoutine(std::string bundleName, std::string assetName, bool withAsync, AssetReader reader,
+                                       tasks::Promise<std::shared_ptr<engine::Object>> promise);
+    engine::Coroutine LoadEntryRoutine(std::string bundleName, tasks::Promise<std::shared_ptr<LoadedAssetBundle>> promise);
+    // The awaitable bundle load: the routine bundle load run as a task.
+    BundleTask LoadAssetBundleTask(const std::string& bundleName);
+    // The awaitable dependency chain and then the bundle, yielding the bundle's entry.
+    BundleTask EntryTask(const std::string& bundleName);
+    // The variant's result when it is not null, else the plain load's.
+    static ObjectTask VariantThenPlain(const ObjectTask& variant, std::function<ObjectTask()> plain);
 
     static std::string Slashed(const std::string& path);
     static std::string Lower(std::string text);

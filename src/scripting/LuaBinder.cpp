@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetCallbackTypes.h"
 #include "lua/Registrar.h"
 #include "lua/State.h"
 #include "scripting/DelegateFactory.h"
@@ -85,6 +86,16 @@ constexpr Entry kEngineClasses[] = {
     {"Time", &Engine_TimeWrap::Register},
     {"Application", &Engine_ApplicationWrap::Register},
     {"Debug", &Engine_DebugWrap::Register},
+    {"Texture2D", &Engine_Texture2DWrap::Register},
+    {"Sprite", &Engine_SpriteWrap::Register},
+    {"SpriteAtlas", &Engine_SpriteAtlasWrap::Register},
+    {"TextAsset", &Engine_TextAssetWrap::Register},
+    {"Material", &Engine_MaterialWrap::Register},
+    {"AudioClip", &Engine_AudioClipWrap::Register},
+    {"VideoClip", &Engine_VideoClipWrap::Register},
+    {"SkeletonDataAsset", &Engine_SkeletonDataAssetWrap::Register},
+    {"BindingAsset", &Engine_BindingAssetWrap::Register},
+    {"PlayableAsset", &Engine_PlayableAssetWrap::Register},
 };
 
 // The framework module Orv: 94 classes.
@@ -209,6 +220,7 @@ const std::vector<Constructor>& Constructors() {
     static const std::vector<Constructor> list = {
 #define ORV_CONSTRUCTOR(Type, Owner, Name) {Owner, Name, Orv::ConstructCallback<Type>},
         ORV_FRAMEWORK_CALLBACK_TYPES(ORV_CONSTRUCTOR) ORV_PLATFORM_CALLBACK_TYPES(ORV_CONSTRUCTOR)
+        ORV_ASSET_CALLBACK_TYPES(ORV_CONSTRUCTOR)
 #undef ORV_CONSTRUCTOR
     };
     return list;

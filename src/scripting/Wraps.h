@@ -51,5 +51,15 @@ ORV_DECLARE_WRAP(Engine_IEnumeratorWrap);
 ORV_DECLARE_WRAP(Engine_TimeWrap);
 ORV_DECLARE_WRAP(Engine_ApplicationWrap);
 ORV_DECLARE_WRAP(Engine_DebugWrap);
+ORV_DECLARE_WRAP(Engine_Texture2DWrap);
+ORV_DECLARE_WRAP(Engine_SpriteWrap);
+ORV_DECLARE_WRAP(Engine_SpriteAtlasWrap);
+ORV_DECLARE_WRAP(Engine_TextAssetWrap);
+ORV_DECLARE_WRAP(Engine_MaterialWrap);
+ORV_DECLARE_WRAP(Engine_AudioClipWrap);
+ORV_DECLARE_WRAP(Engine_VideoClipWrap);
+ORV_DECLARE_WRAP(Engine_SkeletonDataAssetWrap);
+ORV_DECLARE_WRAP(Engine_BindingAssetWrap);
+ORV_DECLARE_WRAP(Engine_PlayableAssetWrap);
 
 #undef ORV_DECLARE_WRAP

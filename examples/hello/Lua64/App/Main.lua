@@ -33,6 +33,7 @@ function Main()
   Engine.Debug.Log("hello: " .. tostring(welcome))
 
   UpdateBeat:Add(onUpdate)
+  require("App.DemoAssets").Run()
   watchUpdateFinish()
 
   coroutine.start(function()
