@@ -116,6 +116,47 @@ void AssetBundleLoader::AfterLoad(const std::string& bundleName, const LoadedAss
         SilentUpdateMgr::Instance().WaitUpdate(bundleName);
 }
 
+// ---- remembered assets ----
+
+std::shared_ptr<engine::Object> AssetBundleLoader::FindKnownAsset(const std::string& path,
+                                                                 engine::AssetTypeMask kinds) const {
+    auto it = m_knownAssets.find(path);
+    if (it == m_knownAssets.end()) return nullptr;
+    for (const auto& known : it->second) {
+        if (known.kinds != kinds) continue;
+        auto asset = known.asset.lock();
+        if (!engine::IsAlive(asset)) return nullptr;
+        return asset;
+    }
+    return nullptr;
+}
+
+int32_t AssetBundleLoader::TakeKnownAnswer(const std::string& path, engine::AssetTypeMask kinds,
+                                           std::shared_ptr<engine::Object>& asset) {
+    asset = FindKnownAsset(path, kinds);
+    if (!asset) return 0;
+    return ++m_asyncId;  // registered and answered within the call, so nothing stays registered
+}
+
+void AssetBundleLoader::RememberAsset(const std::string& path, engine::AssetTypeMask kinds,
+                                      const std::shared_ptr<engine::Object>& asset) {
+    const std::string bundleName = AssetBundleFullName(Slashed(path));
+    auto ready = [this](const std::string& name) {
+        auto it = m_loadedAssetBundle.find(name);
+        return it != m_loadedAssetBundle.end() && it->second && !it->second->loading;
+    };
+    if (!ready(bundleName)) return;
+    for (const auto& name : GetDepencies(bundleName))
+        if (!ready(name)) return;
+    auto& known = m_knownAssets[path];
+    for (auto& k : known)
+        if (k.kinds == kinds) {
+            k.asset = asset;
+            return;
+        }
+    known.push_back({kinds, asset});
+}
+
 // ---- blocking ----
 
 std::shared_ptr<LoadedAssetBundle> AssetBundleLoader::LoadAssetBundle(const std::string& bundleName) {
@@ -229,11 +270,13 @@ int32_t AssetBundleLoader::LoadAsyncWith(const std::string& path, LoadAssetAysnc
     const std::string slashed = Slashed(path);
     const std::string bundleName = AssetBundleFullName(slashed);
     const std::string assetName = AssetName(slashed);
-    auto completion = [this, id, assetName, withAsync, reader](const std::shared_ptr<LoadedAssetBundle>& entry) {
+    auto completion = [this, id, path = path, assetName, withAsync, reader](const std::shared_ptr<LoadedAssetBundle>& entry) {
         auto cb = TakeAsyncCallback(id);
         if (!cb) return;
         if (!withAsync) {
-            cb->Invoke(reader.blocking(*entry, assetName));
+            auto asset = reader.blocking(*entry, assetName);
+            if (asset) RememberAsset(path, reader.kinds, asset);
+            cb->Invoke(std::move(asset));
             return;
         }
         auto answer = [cb](const std::shared_ptr<engine::Object>& asset) { cb->Invoke(asset); };
@@ -389,6 +432,7 @@ void AssetBundleLoader::RemoveInvalidBundle() {
     for (const auto& [name, entry] : m_loadedAssetBundle)
         if (!entry || (!entry->assetBundle() && !entry->loading)) invalid.push_back(name);
     for (const auto& name : invalid) m_loadedAssetBundle.erase(name);
+    if (!invalid.empty()) m_knownAssets.clear();  // a load may now find what was missing
 }
 
 void AssetBundleLoader::UnloadAll() {
@@ -398,6 +442,7 @@ void AssetBundleLoader::UnloadAll() {
     m_asyncTask.clear();
     m_loadedAssetBundle.clear();
     m_dependencies.clear();
+    m_knownAssets.clear();
     ++m_generation;
     if (m_manifestAssetBundle) m_manifestAssetBundle->Unload(true);
     m_manifestAssetBundle = nullptr;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -129,12 +130,25 @@ public:
     void InitManifest();
     bool HasManifest() const { return m_manifest != nullptr; }
 
-    // Blocking forms: dependencies first, then the bundle.
+    // Blocking forms: dependencies first, then the bundle. An asset found once, with its bundle
+    // and every dependency loaded, is remembered by the path as given (weakly, so the unused-asset
+    // sweep still finds it) and handed out again without the lookups, until RemoveInvalidBundle or
+    // UnloadAll changes the cache.
     template <class T>
     std::shared_ptr<T> Load(const std::string& path) {
+        constexpr engine::AssetTypeMask kinds = engine::AssetTypeOf<T>();
+        if (auto known = FindKnownAsset(path, kinds)) return AssetAs<T>(std::move(known));
         auto entry = LoadLoadedAssetBundle(path);
-        return entry->GetAssetObject<T>(AssetName(path));
+        auto asset = entry->GetAssetObject<T>(AssetName(path));
+        if (asset) RememberAsset(path, kinds, asset);
+        return asset;
     }
+    // The remembered asset of a path for loads of these kinds; null when none is remembered or it
+    // has been destroyed since.
+    std::shared_ptr<engine::Object> FindKnownAsset(const std::string& path, engine::AssetTypeMask kinds) const;
+    // The callback form's answer when the asset is remembered (a load with withAsync false would
+    // answer before it returns): the next async id, with the asset in `asset`; 0 otherwise.
+    int32_t TakeKnownAnswer(const std::string& path, engine::AssetTypeMask kinds, std::shared_ptr<engine::Object>& asset);
     // Never null.
     std::shared_ptr<LoadedAssetBundle> LoadLoadedAssetBundle(const std::string& path);
     // The cached entry of the path's bundle; null when there is none.
@@ -145,6 +159,13 @@ public:
     // id is returned.
     template <class T>
     int32_t LoadAsync(const std::string& path, LoadAssetAysncFinished::Ptr callback, bool withAsync) {
+        if (!withAsync) {
+            std::shared_ptr<engine::Object> known;
+            if (const int32_t id = TakeKnownAnswer(path, engine::AssetTypeOf<T>(), known)) {
+                if (callback) callback->Invoke(std::move(known));
+                return id;
+            }
+        }
         return LoadAsyncWith(path, std::move(callback), withAsync, ReaderOf<T>());
     }
     // The callback gets the bundle handle (null when the load failed).
@@ -204,6 +225,15 @@ public:
     // into an entry without bundle: what it opened is unloaded at once.
     void UnloadAll();
 
+    // A remembered asset as T: asset classes and templates by their kind, anything else checked.
+    template <class T>
+    static std::shared_ptr<T> AssetAs(std::shared_ptr<engine::Object> asset) {
+        if constexpr (engine::HasAssetKind<T> || std::is_same_v<T, engine::GameObject>)
+            return std::static_pointer_cast<T>(std::move(asset));
+        else
+            return std::dynamic_pointer_cast<T>(std::move(asset));
+    }
+
     // Observers (tests, diagnostics).
     std::size_t CachedCount() const { return m_loadedAssetBundle.size(); }
     std::size_t PendingCallbackCount() const { return m_asyncTask.size(); }
@@ -216,6 +246,7 @@ private:
     // The three reads of an asset of one type out of a loaded entry, kept untyped so that the
     // loading steps are not repeated per asset type.
     struct AssetReader {
+        engine::AssetTypeMask kinds = 0;
         std::function<std::shared_ptr<engine::Object>(const LoadedAssetBundle&, const std::string&)> blocking;
         std::function<engine::Coroutine(const LoadedAssetBundle&, const std::string&, LoadedAssetBundle::AssetCallback)>
             async;
@@ -226,6 +257,7 @@ private:
     template <class T>
     static AssetReader ReaderOf() {
         AssetReader reader;
+        reader.kinds = engine::AssetTypeOf<T>();
         reader.blocking = [](const LoadedAssetBundle& e, const std::string& n) -> std::shared_ptr<engine::Object> {
             return e.GetAssetObject<T>(n);
         };
@@ -266,6 +298,8 @@ private:
     LoadAssetAysncFinished::Ptr TakeAsyncCallback(int32_t asyncId);
 
     const std::vector<std::string>& GetDepencies(const std::string& bundleName);
+    // Remembers a found asset when its bundle and every dependency are loaded (none still loading).
+    void RememberAsset(const std::string& path, engine::AssetTypeMask kinds, const std::shared_ptr<engine::Object>& asset);
     void LoadDependencies(const std::string& bundleName);
     std::shared_ptr<LoadedAssetBundle> LoadAssetBundle(const std::string& bundleName);
     void LoadDependenciesAsync(const std::string& bundleName, Done done);
@@ -282,6 +316,11 @@ private:
     int32_t m_asyncId = 0;
     std::unordered_map<int32_t, LoadAssetAysncFinished::Ptr> m_asyncTask;
     uint64_t m_generation = 0;  // raised by UnloadAll; older loads finish without bundle
+    struct KnownAsset {
+        engine::AssetTypeMask kinds;
+        std::weak_ptr<engine::Object> asset;
+    };
+    std::unordered_map<std::string, std::vector<KnownAsset>> m_knownAssets;  // by the path as given
 };
 
 }  // namespace Orv

@@ -35,7 +35,7 @@ void AssetsUtils::Awake() {
 }
 
 AssetBundleLoader* AssetsUtils::Loader() {
-    auto instance = Instance();
+    AssetsUtils* instance = engine::IsAlive(s_instance) ? s_instance.get() : Instance().get();
     if (!instance->m_loader) throw std::logic_error("the asset facade has not woken yet");
     return instance->m_loader.get();
 }

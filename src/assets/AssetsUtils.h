@@ -63,6 +63,13 @@ public:
     // when it is none or of another type); the async id is returned.
     template <class T>
     static int32_t LoadTypedAsync(const std::string& path, typename Callback<T>::Ptr callback, bool withAsync) {
+        if (!withAsync) {  // an answer already known goes out before any adapter is made
+            std::shared_ptr<engine::Object> known;
+            if (const int32_t id = Loader()->TakeKnownAnswer(path, engine::AssetTypeOf<T>(), known)) {
+                if (callback) callback->Invoke(AssetBundleLoader::AssetAs<T>(std::move(known)));
+                return id;
+            }
+        }
         auto adapter = AssetBundleLoader::LoadAssetAysncFinished::FromFunction([callback](std::shared_ptr<engine::Object> asset) {
             if (callback) callback->Invoke(std::dynamic_pointer_cast<T>(asset));
         });

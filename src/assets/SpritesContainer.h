@@ -39,8 +39,10 @@ public:
     // Empties the list and the map and clears the set-up mark: a later Setup gives an empty map.
     void Clear();
 
-    const std::shared_ptr<LoadedAssetBundle>& GetLoadedAssetBundle() const { return m_loadedAssetBundle; }
-    void SetLoadedAssetBundle(std::shared_ptr<LoadedAssetBundle> entry) { m_loadedAssetBundle = std::move(entry); }
+    // The loader's cache entry of the template's bundle. Held weakly: the entry holds the bundle,
+    // which holds the template and so this container.
+    std::shared_ptr<LoadedAssetBundle> GetLoadedAssetBundle() const { return m_loadedAssetBundle.lock(); }
+    void SetLoadedAssetBundle(const std::shared_ptr<LoadedAssetBundle>& entry) { m_loadedAssetBundle = entry; }
     std::size_t Count() const { return m_infoDic.size(); }
 
     bool hasSetUp = false;
@@ -48,7 +50,7 @@ public:
 
 private:
     std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> m_infoDic;
-    std::shared_ptr<LoadedAssetBundle> m_loadedAssetBundle;
+    std::weak_ptr<LoadedAssetBundle> m_loadedAssetBundle;
 };
 
 }  // namespace Orv
