@@ -166,7 +166,7 @@ constexpr Entry kOrvClasses[] = {
     {"ZLibUtils", nullptr},
     {"Drag", nullptr},
     {"AccelerationUI", nullptr},
-    {"CacheImage", nullptr},
+    {"CacheImage", &Orv_CacheImageWrap::Register},
     {"PermissionManager", nullptr},
     {"ClipboardExtension", nullptr},
     {"AdInfo", nullptr},

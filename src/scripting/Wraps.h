@@ -31,6 +31,7 @@ ORV_DECLARE_WRAP(Orv_I18nUtilsWrap);
 ORV_DECLARE_WRAP(Orv_FileUtilsWrap);
 ORV_DECLARE_WRAP(Orv_Md5Wrap);
 ORV_DECLARE_WRAP(Orv_SQLiteWrap);
+ORV_DECLARE_WRAP(Orv_CacheImageWrap);
 ORV_DECLARE_WRAP(Orv_FileCoperWrap);
 ORV_DECLARE_WRAP(Orv_FileDeleterWrap);
 ORV_DECLARE_WRAP(Orv_TimerLoopWrap);
