@@ -28,6 +28,7 @@ local function watchUpdateFinish()
 end
 
 function Main()
+  require("App.DemoServices").Run()
   local files = Orv.FileUtils.Instance
   local welcome = files:GetTextFromFile("Data/welcome.txt")
   Engine.Debug.Log("hello: " .. tostring(welcome))
