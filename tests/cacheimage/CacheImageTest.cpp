@@ -209,6 +209,14 @@ TEST_F(CacheImageTest, WithoutACallbackTheCopyIsStoredAndTheFailureLogged) {
     EXPECT_THAT(log->Messages(), ElementsAre("ReachableViaLocalAreaNetwork", "1111"));
 }
 
+TEST_F(CacheImageTest, AWriteFailureDeliversNothing) {
+    server.Set("/x", LoopbackServer::Answer(Str(testsupport::MakePng(2, 2))));
+    std::filesystem::remove_all(dir.path());  // the writable folder is gone
+    Load(server.Url("/x"), "w");
+    EXPECT_THAT(results, IsEmpty());
+    EXPECT_THAT(log->Messages(), ElementsAre("ReachableViaLocalAreaNetwork", "1111"));
+}
+
 TEST_F(CacheImageTest, TheCacheFirstLoadAsksTheNetworkOnlyWithoutACopy) {
     server.Set("/x", LoopbackServer::Answer(Str(testsupport::MakePng(2, 2))));
     auto run = [&](const std::string& url) {

@@ -25,11 +25,19 @@ TEST(Uri, NormalisesAbsoluteAddresses) {
         {"http://h/../../x", "http://h/x"},
         {"file:///tmp/a.png", "file:///tmp/a.png"},
         {"mailto:someone@example.com", "mailto:someone@example.com"},
+        // Escapes in the host keep their hex digits while the letters around them go to lower case.
+        {"http://H\xc3\xa4.EXAMPLE/", "http://h%C3%A4.example/"},
+        // A path without authority that would start with "//" keeps a "/." before it.
+        {"a:/..//./b", "a:/.//b"},
     };
     for (const auto& c : cases) {
         std::string out, error;
         ASSERT_TRUE(Uri::TryParseAbsolute(c.in, out, error)) << c.in << ": " << error;
         EXPECT_EQ(out, c.out) << c.in;
+        // The normal form is its own normal form.
+        std::string again;
+        ASSERT_TRUE(Uri::TryParseAbsolute(out, again, error)) << out;
+        EXPECT_EQ(again, out);
     }
 }
 

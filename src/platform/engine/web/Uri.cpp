@@ -12,8 +12,12 @@ bool IsHex(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' &&
 bool IsUnreserved(char c) { return IsAlpha(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Lower case, leaving %XX escapes as they are (their hex digits name a byte, not letters).
 std::string Lowered(std::string s) {
-    for (char& c : s) c = Lower(c);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && IsHex(s[i + 1]) && IsHex(s[i + 2])) i += 2;
+        else s[i] = Lower(s[i]);
+    }
     return s;
 }
 
@@ -109,6 +113,7 @@ bool Uri::TryParseAbsolute(const std::string& text, std::string& normalised, std
         authority = rest.substr(2, end == std::string::npos ? std::string::npos : end - 2);
         rest.erase(0, end == std::string::npos ? rest.size() : end);
         // The host (after any user information) is case-insensitive.
+        authority = EscapeComponent(authority, ":@!$&'()*+,;=[]");
         const std::size_t at = authority.rfind('@');
         const std::size_t hostStart = at == std::string::npos ? 0 : at + 1;
         authority = authority.substr(0, hostStart) + Lowered(authority.substr(hostStart));
@@ -136,9 +141,11 @@ bool Uri::TryParseAbsolute(const std::string& text, std::string& normalised, std
 
     if (hasAuthority || (!path.empty() && path[0] == '/')) path = RemoveDotSegments(path);
     if (hasAuthority && path.empty()) path = "/";
+    // Without an authority a path may not start with "//", which would read as one (RFC 3986 5.3).
+    if (!hasAuthority && path.rfind("//", 0) == 0) path = "/." + path;
 
     normalised = scheme + ":";
-    if (hasAuthority) normalised += "//" + EscapeComponent(authority, ":@!$&'()*+,;=[]");
+    if (hasAuthority) normalised += "//" + authority;
     normalised += EscapeComponent(path, "/:@!$&'()*+,;=");
     if (question != std::string::npos) normalised += "?" + EscapeComponent(query, "/?:@!$&'()*+,;=");
     if (hash != std::string::npos) normalised += "#" + EscapeComponent(fragment, "/?:@!$&'()*+,;=");
