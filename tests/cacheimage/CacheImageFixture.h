@@ -37,7 +37,9 @@ struct CacheImageFixture : ::testing::Test {
     std::unique_ptr<testsupport::LogCapture> log;
 
     void SetUp() override {
-        engine::Application::SetPersistentDataPath(dir.str());
+        // The writable folder one level down, so that a name climbing out of it stays in the test's folder.
+        std::filesystem::create_directories(Writable());
+        engine::Application::SetPersistentDataPath(Writable().string());
         network::NetworkState::SetInternetReachability(Net::ReachableViaLocalAreaNetwork);
         f = std::make_unique<testsupport::FrameDriver>();
         runner = engine::GameObject::Create("runner")->AddComponent<Runner>();
@@ -62,7 +64,8 @@ struct CacheImageFixture : ::testing::Test {
         ASSERT_TRUE(testsupport::StepUntil(*f, [&] { return results.size() >= count; })) << url;
     }
 
-    std::filesystem::path CacheFile(const std::string& id) const { return dir / (id + ".png"); }
+    std::filesystem::path Writable() const { return dir / "data"; }
+    std::filesystem::path CacheFile(const std::string& id) const { return Writable() / (id + ".png"); }
     void WriteCacheFile(const std::string& id, const Bytes& png) const {
         testsupport::TempDir::WriteAt(CacheFile(id), std::string(png.begin(), png.end()));
     }

@@ -53,7 +53,7 @@ TEST_F(CacheImageTest, ASecondDownloadOverwritesTheCopy) {
     EXPECT_EQ(Decode(ReadCacheFile("a")).width, 30);
     // Only the cache file itself is left in the folder: no temporary file stays behind.
     int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+    for (const auto& e : std::filesystem::directory_iterator(Writable())) files += e.is_regular_file();
     EXPECT_EQ(files, 1);
 }
 
@@ -152,7 +152,7 @@ TEST_F(CacheImageTest, TheResultGoesToTheCallbackSetWhenItIsReady) {
 
 TEST_F(CacheImageTest, AnIdentifierThatIsNotAPlainFileNameIsRefused) {
     server.Set("/x", LoopbackServer::Answer(Str(testsupport::MakePng(2, 2))));
-    std::filesystem::create_directories(dir / "sub");
+    std::filesystem::create_directories(Writable() / "sub");
     const std::vector<std::string> ids = {"../up", "sub/x", "sub\\x", ".", "..", "/abs", std::string("a\0b", 3)};
     for (const std::string& id : ids) {
         Cache().DownLoad(server.Url("/x"), id);
@@ -163,8 +163,8 @@ TEST_F(CacheImageTest, AnIdentifierThatIsNotAPlainFileNameIsRefused) {
     EXPECT_EQ(server.Hits("/x"), 0);
     EXPECT_THAT(results, IsEmpty());
     EXPECT_THAT(log->Messages(), IsEmpty());
-    EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "up.png"));
-    EXPECT_TRUE(std::filesystem::is_empty(dir / "sub"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "up.png"));
+    EXPECT_TRUE(std::filesystem::is_empty(Writable() / "sub"));
 
     // Dots inside a name are part of a plain name.
     DownLoadAndWait(server.Url("/x"), "a..b");
@@ -211,7 +211,7 @@ TEST_F(CacheImageTest, WithoutACallbackTheCopyIsStoredAndTheFailureLogged) {
 
 TEST_F(CacheImageTest, AWriteFailureDeliversNothing) {
     server.Set("/x", LoopbackServer::Answer(Str(testsupport::MakePng(2, 2))));
-    std::filesystem::remove_all(dir.path());  // the writable folder is gone
+    std::filesystem::remove_all(Writable());  // the writable folder is gone
     Load(server.Url("/x"), "w");
     EXPECT_THAT(results, IsEmpty());
     EXPECT_THAT(log->Messages(), ElementsAre("ReachableViaLocalAreaNetwork", "1111"));
