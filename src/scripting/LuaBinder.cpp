@@ -34,7 +34,7 @@ void RegisterAll(lua::Registrar& r, const Entry (&entries)[N]) {
 // The global table: 38 classes, the framework's 33 among five of the platform's.
 constexpr Entry kGlobalClasses[] = {
     {"(bridge debug log)", nullptr},
-    {"SceneLoadManager", nullptr},
+    {"SceneLoadManager", &SceneLoadManagerWrap::Register},
     {"(bridge profiler)", nullptr},
     {"UIRoot2d", &UIRoot2dWrap::Register},
     {"FileLogger", &FileLoggerWrap::Register},
@@ -69,7 +69,7 @@ constexpr Entry kGlobalClasses[] = {
     {"RayCastHitControl", nullptr},
     {"UiPinchZoom", nullptr},
     {"SilentUpdateMgr", nullptr},
-    {"RecordeBundles", nullptr},
+    {"RecordeBundles", &RecordeBundlesWrap::Register},
     {"PostEffectBase", nullptr},
 };
 
@@ -85,6 +85,8 @@ constexpr Entry kEngineClasses[] = {
     {"Time", &Engine_TimeWrap::Register},
     {"Application", &Engine_ApplicationWrap::Register},
     {"Debug", &Engine_DebugWrap::Register},
+    {"AudioClip", &Engine_AudioClipWrap::Register},
+    {"AudioSource", &Engine_AudioSourceWrap::Register},
 };
 
 // The framework module Orv: 94 classes.
@@ -119,7 +121,7 @@ constexpr Entry kOrvClasses[] = {
     {"HttpDataTask", nullptr},
     {"HttpDownloadTask", nullptr},
     {"HttpURL", nullptr},
-    {"SoundManager", nullptr},
+    {"SoundManager", &Orv_SoundManagerWrap::Register},
     {"GridScroller", nullptr},
     {"LuaEnhanceScrollerDelegate", nullptr},
     {"LuaEnhancedScrollerCellView", nullptr},

@@ -20,6 +20,8 @@ ORV_DECLARE_WRAP(LogSysWrap);
 ORV_DECLARE_WRAP(KelGameApplicationWrap);
 ORV_DECLARE_WRAP(DESEncryptWrap);
 ORV_DECLARE_WRAP(FilterWordWrap);
+ORV_DECLARE_WRAP(SceneLoadManagerWrap);
+ORV_DECLARE_WRAP(RecordeBundlesWrap);
 
 // Orv
 ORV_DECLARE_WRAP(Orv_ErrorWrap);
@@ -40,6 +42,7 @@ ORV_DECLARE_WRAP(Orv_DeviceUtilWrap);
 ORV_DECLARE_WRAP(Orv_NativeBridgeWrap);
 ORV_DECLARE_WRAP(Orv_RunloopObserverWrap);
 ORV_DECLARE_WRAP(Orv_GameApplicationWrap);
+ORV_DECLARE_WRAP(Orv_SoundManagerWrap);
 
 // The engine stand-in's classes that framework members take or return (module "Engine").
 ORV_DECLARE_WRAP(Engine_ObjectWrap);
@@ -52,5 +55,7 @@ ORV_DECLARE_WRAP(Engine_IEnumeratorWrap);
 ORV_DECLARE_WRAP(Engine_TimeWrap);
 ORV_DECLARE_WRAP(Engine_ApplicationWrap);
 ORV_DECLARE_WRAP(Engine_DebugWrap);
+ORV_DECLARE_WRAP(Engine_AudioClipWrap);
+ORV_DECLARE_WRAP(Engine_AudioSourceWrap);
 
 #undef ORV_DECLARE_WRAP

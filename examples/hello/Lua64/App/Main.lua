@@ -35,6 +35,7 @@ function Main()
 
   UpdateBeat:Add(onUpdate)
   watchUpdateFinish()
+  require("App.DemoSound").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")
