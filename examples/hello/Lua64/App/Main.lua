@@ -34,6 +34,7 @@ function Main()
 
   UpdateBeat:Add(onUpdate)
   watchUpdateFinish()
+  require("App.PoolDemo").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")
