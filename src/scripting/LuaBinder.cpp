@@ -176,7 +176,7 @@ constexpr Entry kOrvClasses[] = {
     {"QuickControl", nullptr},
     {"CameraTouch", nullptr},
     {"SurverControl", nullptr},
-    {"PoolManager", nullptr},
+    {"PoolManager", &Orv_PoolManagerWrap::Register},
     {"GoogleTranslator", nullptr},
     {"LocalControl", nullptr},
     {"HelperControl", nullptr},

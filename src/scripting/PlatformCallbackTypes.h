@@ -3,6 +3,7 @@
 // own: X(<C++ type>, "<module path>", "<constructor name>").
 #include "engine/Delegate.h"
 #include "engine/Events.h"
+#include "engine/GameObject.h"
 
 namespace Std {
 // The standard action without arguments.
@@ -11,7 +12,8 @@ ORV_CALLBACK_TYPE(Action0, "Std.Action", void());
 ORV_CALLBACK_TYPE(Action_float, "Std.Action<float>", void(float));
 }  // namespace Std
 
-#define ORV_PLATFORM_CALLBACK_TYPES(X) \
-    X(Std::Action0, "Std", "Action")                                                   \
+#define ORV_PLATFORM_CALLBACK_TYPES(X)                                                  \
+    X(Std::Action0, "Std", "Action")                                                    \
     X(Std::Action_float, "Std", "Action_float")                                         \
-    X(engine::EventActionStringIntInt, "Engine.Events", "EventAction_string_int_int")
+    X(engine::EventActionStringIntInt, "Engine.Events", "EventAction_string_int_int")   \
+    X(engine::EventAction<engine::GameObject>, "Engine.Events", "EventAction_Engine_GameObject")

@@ -43,6 +43,7 @@ ORV_DECLARE_WRAP(Orv_NativeBridgeWrap);
 ORV_DECLARE_WRAP(Orv_RunloopObserverWrap);
 ORV_DECLARE_WRAP(Orv_GameApplicationWrap);
 ORV_DECLARE_WRAP(Orv_SoundManagerWrap);
+ORV_DECLARE_WRAP(Orv_PoolManagerWrap);
 
 // The engine stand-in's classes that framework members take or return (module "Engine").
 ORV_DECLARE_WRAP(Engine_ObjectWrap);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Component.h"
+#include "Delegate.h"
 #include "Transform.h"
 
 namespace engine {
@@ -113,3 +114,6 @@ void GameObject::CollectInChildren(const GameObject& go, bool includeInactive, s
 }
 
 }  // namespace engine
+
+// The script name of callbacks over scene objects (EventAction<GameObject>).
+ORV_SCRIPT_NAME(engine::GameObject, "Engine.GameObject");

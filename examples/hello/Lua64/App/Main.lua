@@ -36,6 +36,7 @@ function Main()
   UpdateBeat:Add(onUpdate)
   watchUpdateFinish()
   require("App.DemoSound").Run()
+  require("App.PoolDemo").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")
