@@ -233,7 +233,7 @@ void PoolManager::RecordIdle(const std::shared_ptr<GameObject>& copy) {
 }
 
 void PoolManager::ReleaseSpine(const std::shared_ptr<GameObject>& copy) {
-    if (!engine::IsAlive(copy)) return;
+    if (!engine::IsAlive(copy) || skeleton::SkeletonComponent::LiveCount() == 0) return;
     // The copy has just been deactivated: the search takes inactive objects in, so the reset
     // reaches the whole copy. One walk finds both forms; the graphics are reset first.
     const auto found = copy->GetComponentsInChildren<skeleton::SkeletonComponent>(true);

@@ -6,6 +6,7 @@
 //
 // Both types are registered with the engine's component registry (with the fields content may
 // set), so templates and scenes carry them and copies keep their settings.
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -25,12 +26,22 @@ public:
     // unless overwrite.
     void Initialize(bool overwrite);
 
+    // Skeleton components in existence (templates included), so a search over a tree that
+    // cannot hold one is skipped.
+    static int LiveCount() { return s_live.load(std::memory_order_relaxed); }
+
+    SkeletonComponent(const SkeletonComponent&) = delete;
+    SkeletonComponent& operator=(const SkeletonComponent&) = delete;
+    ~SkeletonComponent() override { s_live.fetch_sub(1, std::memory_order_relaxed); }
+
 protected:
+    SkeletonComponent() { s_live.fetch_add(1, std::memory_order_relaxed); }
     void Awake() override { Initialize(false); }
     virtual std::string StartingAnimation() const = 0;
     virtual bool StartingLoop() const = 0;
 
 private:
+    static inline std::atomic<int> s_live{0};
     std::shared_ptr<skeleton::AnimationState> m_state;
 };
 
