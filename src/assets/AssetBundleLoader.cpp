@@ -111,7 +111,7 @@ const std::vector<std::string>& AssetBundleLoader::GetDepencies(const std::strin
 
 void AssetBundleLoader::AfterLoad(const std::string& bundleName, const LoadedAssetBundle& entry) {
     if (entry.assetBundle())
-        RecordeBundles::Recorde(bundleName);
+        RecordeBundles::Instance()->Recorde(bundleName);
     else
         SilentUpdateMgr::Instance().WaitUpdate(bundleName);
 }

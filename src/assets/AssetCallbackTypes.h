@@ -1,6 +1,7 @@
 #pragma once
 // The callback types of asset loads: the engine's one-argument event action over each asset
-// type the facade delivers. ORV_ASSET_CALLBACK_TYPES(X) expands X(type, owner path, simple name)
+// type the facade delivers (the one over scene objects is among the platform's types).
+// ORV_ASSET_CALLBACK_TYPES(X) expands X(type, owner path, simple name)
 // once per type, for the delegate bridge and its script constructors (Engine.Events.<name>).
 #include "engine/Delegate.h"
 #include "engine/GameObject.h"
@@ -10,7 +11,6 @@
 #include "engine/assets/Texture2D.h"
 
 ORV_SCRIPT_NAME(engine::Object, "Engine.Object");
-ORV_SCRIPT_NAME(engine::GameObject, "Engine.GameObject");
 ORV_SCRIPT_NAME(engine::Material, "Engine.Material");
 ORV_SCRIPT_NAME(engine::Texture2D, "Engine.Texture2D");
 ORV_SCRIPT_NAME(engine::SpriteAtlas, "Engine.SpriteAtlas");
@@ -22,7 +22,6 @@ ORV_SCRIPT_NAME(engine::Sprite, "Engine.Sprite");
 // clang-format off
 #define ORV_ASSET_CALLBACK_TYPES(X)                                                                        \
     X(engine::EventAction<engine::Sprite>, "Engine.Events", "EventAction_Engine_Sprite")                   \
-    X(engine::EventAction<engine::GameObject>, "Engine.Events", "EventAction_Engine_GameObject")           \
     X(engine::EventAction<engine::Material>, "Engine.Events", "EventAction_Engine_Material")               \
     X(engine::EventAction<engine::Texture2D>, "Engine.Events", "EventAction_Engine_Texture2D")             \
     X(engine::EventAction<engine::Object>, "Engine.Events", "EventAction_Engine_Object")                   \

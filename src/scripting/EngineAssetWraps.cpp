@@ -55,12 +55,6 @@ void Engine_MaterialWrap::Register(lua::Registrar& r) {
     r.EndClass();
 }
 
-void Engine_AudioClipWrap::Register(lua::Registrar& r) {
-    r.BeginClass<AudioClip, Object>("AudioClip");
-    r.RegVar("length", lua::Getter<&AudioClip::length>, nullptr);
-    r.EndClass();
-}
-
 void Engine_VideoClipWrap::Register(lua::Registrar& r) {
     r.BeginClass<VideoClip, Object>("VideoClip");
     r.RegVar("length", lua::Getter<&VideoClip::length>, nullptr);

@@ -35,7 +35,7 @@ void RegisterAll(lua::Registrar& r, const Entry (&entries)[N]) {
 // The global table: 38 classes, the framework's 33 among five of the platform's.
 constexpr Entry kGlobalClasses[] = {
     {"(bridge debug log)", nullptr},
-    {"SceneLoadManager", nullptr},
+    {"SceneLoadManager", &SceneLoadManagerWrap::Register},
     {"(bridge profiler)", nullptr},
     {"UIRoot2d", &UIRoot2dWrap::Register},
     {"FileLogger", &FileLoggerWrap::Register},
@@ -70,7 +70,7 @@ constexpr Entry kGlobalClasses[] = {
     {"RayCastHitControl", nullptr},
     {"UiPinchZoom", nullptr},
     {"SilentUpdateMgr", nullptr},
-    {"RecordeBundles", nullptr},
+    {"RecordeBundles", &RecordeBundlesWrap::Register},
     {"PostEffectBase", nullptr},
 };
 
@@ -91,11 +91,12 @@ constexpr Entry kEngineClasses[] = {
     {"SpriteAtlas", &Engine_SpriteAtlasWrap::Register},
     {"TextAsset", &Engine_TextAssetWrap::Register},
     {"Material", &Engine_MaterialWrap::Register},
-    {"AudioClip", &Engine_AudioClipWrap::Register},
     {"VideoClip", &Engine_VideoClipWrap::Register},
     {"SkeletonDataAsset", &Engine_SkeletonDataAssetWrap::Register},
     {"BindingAsset", &Engine_BindingAssetWrap::Register},
     {"PlayableAsset", &Engine_PlayableAssetWrap::Register},
+    {"AudioClip", &Engine_AudioClipWrap::Register},
+    {"AudioSource", &Engine_AudioSourceWrap::Register},
 };
 
 // The framework module Orv: 94 classes.
@@ -130,7 +131,7 @@ constexpr Entry kOrvClasses[] = {
     {"HttpDataTask", nullptr},
     {"HttpDownloadTask", nullptr},
     {"HttpURL", nullptr},
-    {"SoundManager", nullptr},
+    {"SoundManager", &Orv_SoundManagerWrap::Register},
     {"GridScroller", nullptr},
     {"LuaEnhanceScrollerDelegate", nullptr},
     {"LuaEnhancedScrollerCellView", nullptr},
@@ -177,7 +178,7 @@ constexpr Entry kOrvClasses[] = {
     {"ZLibUtils", nullptr},
     {"Drag", nullptr},
     {"AccelerationUI", nullptr},
-    {"CacheImage", nullptr},
+    {"CacheImage", &Orv_CacheImageWrap::Register},
     {"PermissionManager", nullptr},
     {"ClipboardExtension", nullptr},
     {"AdInfo", nullptr},
@@ -185,7 +186,7 @@ constexpr Entry kOrvClasses[] = {
     {"QuickControl", nullptr},
     {"CameraTouch", nullptr},
     {"SurverControl", nullptr},
-    {"PoolManager", nullptr},
+    {"PoolManager", &Orv_PoolManagerWrap::Register},
     {"GoogleTranslator", nullptr},
     {"LocalControl", nullptr},
     {"HelperControl", nullptr},
