@@ -6,7 +6,7 @@
 
 #include "app/Manager.h"
 #include "app/PoolManager.h"
-#include "assets/Base64.h"
+#include "files/Base64.h"
 #include "assets/UnloadUnusedAssets.h"
 #include "engine/LayerMask.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -297,7 +297,7 @@ void AssetsUtils::SetLayerName(const GameObjectPtr& go, const std::string& name)
 // ---- textures and sprites ----
 
 AssetsUtils::SpritePtr AssetsUtils::LoadTexture2DByStream(int32_t width, int32_t height, const std::string& strBase64) {
-    auto bytes = DecodeBase64(strBase64);
+    auto bytes = Base64Decode(strBase64);
     if (!bytes) throw std::invalid_argument("LoadTexture2DByStream: the text is not valid Base64");
     auto texture = std::make_shared<engine::Texture2D>(width, height, engine::TextureFormat::ARGB32, false);
     if (!texture->LoadImage(*bytes)) return nullptr;

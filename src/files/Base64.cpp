@@ -29,7 +29,11 @@ std::string Base64Encode(std::span<const uint8_t> bytes) {
     return out;
 }
 
-std::optional<std::vector<uint8_t>> Base64Decode(const std::string& text) {
+std::optional<std::vector<uint8_t>> Base64Decode(std::string_view input) {
+    std::string text;
+    text.reserve(input.size());
+    for (char c : input)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v') text.push_back(c);
     if (text.size() % 4 != 0 || text.size() > INT_MAX) return std::nullopt;
     std::size_t pad = 0;
     while (pad < 2 && pad < text.size() && text[text.size() - 1 - pad] == '=') ++pad;

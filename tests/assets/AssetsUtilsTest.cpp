@@ -4,7 +4,7 @@
 
 #include "FacadeFixture.h"
 #include "LogCapture.h"
-#include "assets/Base64.h"
+#include "files/Base64.h"
 #include "assets/UnloadUnusedAssets.h"
 #include "engine/LayerMask.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -266,9 +266,9 @@ std::string ToBase64(const std::vector<uint8_t>& bytes) {
 }
 
 TEST(AssetsBase64, DecodesStandardTextAndRefusesTheRest) {
-    for (const std::string text : {"", "TQ==", "TWE=", "TWFu", "TWFu\r\nTWFu"}) EXPECT_TRUE(Orv::DecodeBase64(text)) << text;
-    EXPECT_EQ(*Orv::DecodeBase64("TWFuTWE="), (std::vector<uint8_t>{'M', 'a', 'n', 'M', 'a'}));
-    for (const std::string text : {"TWF", "TW=u", "T===", "TQ==TQ==", "TW-u", "TWFu="}) EXPECT_FALSE(Orv::DecodeBase64(text)) << text;
+    for (const std::string text : {"", "TQ==", "TWE=", "TWFu", "TWFu\r\nTWFu"}) EXPECT_TRUE(Orv::Base64Decode(text)) << text;
+    EXPECT_EQ(*Orv::Base64Decode("TWFuTWE="), (std::vector<uint8_t>{'M', 'a', 'n', 'M', 'a'}));
+    for (const std::string text : {"TWF", "TW=u", "T===", "TQ==TQ==", "TW-u", "TWFu="}) EXPECT_FALSE(Orv::Base64Decode(text)) << text;
 }
 
 TEST_F(AssetsUtilsTest, TextureByStreamDecodesIntoASpriteOrGivesNull) {
