@@ -2,6 +2,7 @@
 -- a template made into an object at start, sprites looked up by name, and a template loaded
 -- with a callback.
 
+local Pending = require("App.Pending")
 local DemoAssets = {}
 
 function DemoAssets.Run()
@@ -17,8 +18,10 @@ function DemoAssets.Run()
   Engine.Debug.Log("hello: atlas sprite " .. gem.name)
 
   -- The bundle is read on a worker; the callback runs on the main thread a frame or more later.
+  Pending.Begin("banner")
   assets.LoadAsync("UI/Panels/Banner", function(banner)
     Engine.Debug.Log("hello: loaded " .. banner.name .. " by callback")
+    Pending.Finish("banner")
   end, false)
 end
 

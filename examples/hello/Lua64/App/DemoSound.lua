@@ -2,6 +2,7 @@
 -- "Meadow" and logs the switch's progress. The example content ships no audio clip, so it plays
 -- no sound.
 
+local Pending = require("App.Pending")
 local DemoSound = {}
 
 local function switchToMeadow()
@@ -11,17 +12,16 @@ local function switchToMeadow()
     end,
     function()
       Engine.Debug.Log("hello: scene switched")
+      Pending.Finish("scene")
     end)
 end
 
 function DemoSound.Run()
   local loadScene = Orv.AssetsUtils.LoadSceneAsync
-  if loadScene == nil then
-    Engine.Debug.Log("hello: scene bundles cannot be loaded by this framework build; no scene switch")
-    return
-  end
+  Pending.Begin("scene")
   loadScene("Scenes/Meadow/Meadow", function(bundle)
     if bundle == nil then
+      Pending.Finish("scene")
       Engine.Debug.LogWarning("hello: the scene bundle Scenes/Meadow/Meadow is missing; no scene switch")
       return
     end

@@ -1,13 +1,23 @@
 -- The example's entry script: reads a data file, starts a routine that waits across frames,
 -- counts frames on the update beat and quits after a few of them.
 
+local Pending = require("App.Pending")
+
 local frames = 0
-local quitAfter = 30
+local quitAfter = 30   -- at least this many frames
+local giveUpAfter = 3000
+local quitting = false
 
 local function onUpdate(dt, unscaledDt)
   frames = frames + 1
-  if frames == quitAfter then
+  if quitting or frames < quitAfter then return end
+  if Pending.Empty() then
+    quitting = true
     Engine.Debug.Log("hello: " .. frames .. " frames, quitting")
+    Engine.Application.Quit()
+  elseif frames >= giveUpAfter then
+    quitting = true
+    Engine.Debug.LogWarning("hello: still waiting for " .. Pending.Describe() .. "; quitting")
     Engine.Application.Quit()
   end
 end
