@@ -2,10 +2,21 @@
 // The standard and engine callback types that framework members take, besides the framework's
 // own: X(<C++ type>, "<module path>", "<constructor name>").
 #include "engine/Delegate.h"
+#include "engine/ui/UIEvent.h"
+#include "listview/LoopListView.h"
 
 namespace Std {
 // The standard action without arguments.
 ORV_CALLBACK_TYPE(Action0, "Std.Action", void());
 }  // namespace Std
 
-#define ORV_PLATFORM_CALLBACK_TYPES(X) X(Std::Action0, "Std", "Action")
+// clang-format off
+#define ORV_PLATFORM_CALLBACK_TYPES(X)                                                               \
+    X(Std::Action0, "Std", "Action")                                                                 \
+    X(engine::EventAction0, "Engine.Events", "EventAction")                                          \
+    X(engine::EventValueAction<bool>, "Engine.Events", "EventAction_bool")                           \
+    X(engine::EventValueAction<float>, "Engine.Events", "EventAction_float")                         \
+    X(engine::EventValueAction<std::string>, "Engine.Events", "EventAction_string")                  \
+    X(engine::EventValueAction<engine::Vector2>, "Engine.Events", "EventAction_Vector2")             \
+    X(listview::LoopListView::OnGetItemByIndex, "ListView.LoopListView", "OnGetItemByIndex")
+// clang-format on
