@@ -133,6 +133,14 @@ TEST_F(UiScript, ValueWidgetsReportToScriptFunctionsWithTheirValues) {
         Engine.EventSystems.UIInput.EndEdit(field)
         expect_eq(table.concat(got, ","), "slider 2,toggle true,field abc,end abc")
         expect_error(function() slider.direction = 7 end, "direction must be 0 to 3")
+        slider.direction = Engine.UI.AxisValue.BottomToTop
+        expect_eq(slider.direction, 2)
+        -- a callback of another event's action type is refused
+        expect_error(function() slider.onValueChanged:AddListener(Engine.Events.EventAction(function() end)) end,
+                     "Engine.Events.EventAction<float> expected")
+        slider.onValueChanged:AddListener(Engine.Events.EventAction_float(function(v) got[#got + 1] = "made " .. v end))
+        slider.value = 4
+        expect_eq(got[#got], "made 4")
     )");
     EXPECT_EQ(field->text(), "abc");
 }
