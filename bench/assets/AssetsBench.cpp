@@ -1,5 +1,7 @@
 // The bundle reader beside libpng alone, a cached asset load beside a hash-map find, and copies
-// of a 50-object template.
+// of a 50-object template; then the same through the asset facade (blocking and callback loads
+// of a cached asset beside a find in a map from logical path to asset, a blocking load of the
+// 4 MiB texture bundle beside libpng alone, and copies of the 50-object template).
 //
 // BM_BundleTextureLoad opens a 4 MiB bundle holding one PNG texture, makes the texture and
 // unloads the bundle; BM_LibpngDecode reads and decodes the same PNG file with libpng's own
@@ -18,9 +20,15 @@
 #include <unordered_map>
 
 #include "BundleFixture.h"
+#include "FrameDriver.h"
+#include "ZipFixture.h"
+#include "assets/AssetsUtils.h"
+#include "engine/Application.h"
+#include "files/FileUtils.h"
 #include "engine/Debug.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/ContentBuilder.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Texture2D.h"
@@ -128,7 +136,7 @@ public:
 
 // A template of 50 objects: a root, 7 panels of 6 items and a last row of 7, each with a
 // component of four fields (one a reference to the root).
-std::shared_ptr<GameObject> FiftyObjectTemplate() {
+testsupport::Json FiftyObjectDoc() {
     ComponentRegistry::Register<Tag>("Tag")
         .Field("label", &Tag::label)
         .Field("order", &Tag::order)
@@ -147,8 +155,12 @@ std::shared_ptr<GameObject> FiftyObjectTemplate() {
     }
     testsupport::Json root = testsupport::NodeDoc("root", {tag(0), testsupport::ComponentDoc("Canvas")}, panels);
     root["id"] = "root";
+    return testsupport::TemplateDoc(root);
+}
+
+std::shared_ptr<GameObject> FiftyObjectTemplate() {
     BundleWriter w("bench/template");
-    w.AddJson(AssetKind::Template, "Fifty", testsupport::TemplateDoc(root));
+    w.AddJson(AssetKind::Template, "Fifty", FiftyObjectDoc());
     static auto bundle = testsupport::LoadBundle(w);
     return bundle->LoadAsset<GameObject>("Fifty");
 }
@@ -170,6 +182,108 @@ void BM_InstantiateTemplate50(benchmark::State& state) {
     state.counters["objects"] = CountObjects(*t);
 }
 BENCHMARK(BM_InstantiateTemplate50)->Unit(benchmark::kMicrosecond);
+
+// ---- through the facade ----
+
+// The facade on content built by the content tool's builder: Bench/sword (a sprite bundle),
+// Bench/big (the 4 MiB texture), Bench/Fifty (the template), found under a search root in the
+// writable folder (content there is read from disk).
+struct Facade {
+    fs::path dir = TheFiles().dir / "facade";
+    std::unique_ptr<testsupport::FrameDriver> driver;
+
+    Facade() {
+        fs::create_directories(dir / "src/Bench");
+        fs::copy_file(TheFiles().png, dir / "src/Bench/big.png", fs::copy_options::overwrite_existing);
+        std::ofstream(dir / "src/Bench/sword.png", std::ios::binary) << BytesOf(testsupport::MakePng(8, 8));
+        std::ofstream(dir / "src/Bench/Fifty.template.json") << FiftyObjectDoc().dump();
+        ContentBuildOptions options;
+        options.bundlePrefix = "rawassets/";
+        std::string error;
+        if (!BuildContent((dir / "src").string(), (dir / "data/out").string(), options, nullptr, &error))
+            throw std::runtime_error("bench content: " + error);
+        Application::SetPersistentDataPath((dir / "data").string());
+        fs::create_directories(dir / "data");
+        testsupport::WriteZip(dir / "game.apk", {{"assets/", ""}});
+        Application::SetPackage((dir / "game.apk").string(), "assets/");
+        driver = std::make_unique<testsupport::FrameDriver>();
+        Orv::FileUtils::Instance()->AddSearchPath((dir / "data/out").string(), true);
+        Orv::AssetsUtils::Instance()->Init(nullptr);
+    }
+    static std::string BytesOf(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+};
+
+Facade& TheFacade() {
+    static Facade f;
+    return f;
+}
+
+const std::string kSwordPath = "Bench/sword";
+
+void BM_FacadeCachedLoad(benchmark::State& state) {
+    TheFacade();
+    Orv::AssetsUtils::LoadTexture2D(kSwordPath);
+    for (auto _ : state) benchmark::DoNotOptimize(Orv::AssetsUtils::LoadTexture2D(kSwordPath));
+}
+BENCHMARK(BM_FacadeCachedLoad);
+
+void BM_FacadeCachedLoadByCallback(benchmark::State& state) {
+    TheFacade();
+    Orv::AssetsUtils::LoadTexture2D(kSwordPath);
+    const Texture2D* last = nullptr;
+    auto callback = Orv::AssetsUtils::Callback<Texture2D>::FromFunction(
+        [&last](std::shared_ptr<Texture2D> t) { last = t.get(); });
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Orv::AssetsUtils::LoadTexture2DAsync(kSwordPath, callback, false));
+        benchmark::DoNotOptimize(last);
+    }
+    if (!last) state.SkipWithError("the callback was not called");
+}
+BENCHMARK(BM_FacadeCachedLoadByCallback);
+
+// The floor under both: a map from the logical path to the asset, handing out a holder.
+void BM_PathMapFind(benchmark::State& state) {
+    TheFacade();
+    std::unordered_map<std::string, std::shared_ptr<Object>> map{{kSwordPath, Orv::AssetsUtils::LoadTexture2D(kSwordPath)}};
+    for (auto _ : state) {
+        std::shared_ptr<Object> found = map.find(kSwordPath)->second;
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_PathMapFind);
+
+// A cold blocking load of the texture bundle through the facade (file lookup, bundle open,
+// PNG decode); the unloading between iterations is not timed. Beside BM_LibpngDecode.
+void BM_FacadeTextureBundleLoad(benchmark::State& state) {
+    TheFacade();
+    for (auto _ : state) {
+        auto texture = Orv::AssetsUtils::LoadTexture2D("Bench/big");
+        if (!texture) {
+            state.SkipWithError("no texture");
+            break;
+        }
+        benchmark::DoNotOptimize(texture->GetRawTextureData().data());
+        state.PauseTiming();
+        texture.reset();
+        Orv::AssetsUtils::UnloadAll();
+        Orv::AssetsUtils::InitManifest();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FacadeTextureBundleLoad)->Unit(benchmark::kMillisecond);
+
+void BM_FacadeInstantiate50(benchmark::State& state) {
+    TheFacade();
+    auto tmpl = Orv::AssetsUtils::Load("Bench/Fifty");
+    for (auto _ : state) {
+        auto copy = Orv::AssetsUtils::NewGameObject(tmpl, false);
+        benchmark::DoNotOptimize(copy.get());
+        Orv::AssetsUtils::DestroyImmediate(copy, false);
+        ReleaseReferences(copy);
+    }
+    state.counters["objects"] = CountObjects(*tmpl);
+}
+BENCHMARK(BM_FacadeInstantiate50)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

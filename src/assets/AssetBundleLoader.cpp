@@ -111,9 +111,50 @@ const std::vector<std::string>& AssetBundleLoader::GetDepencies(const std::strin
 
 void AssetBundleLoader::AfterLoad(const std::string& bundleName, const LoadedAssetBundle& entry) {
     if (entry.assetBundle())
-        RecordeBundles::Recorde(bundleName);
+        RecordeBundles::Instance()->Recorde(bundleName);
     else
         SilentUpdateMgr::Instance().WaitUpdate(bundleName);
+}
+
+// ---- remembered assets ----
+
+std::shared_ptr<engine::Object> AssetBundleLoader::FindKnownAsset(const std::string& path,
+                                                                 engine::AssetTypeMask kinds) const {
+    auto it = m_knownAssets.find(path);
+    if (it == m_knownAssets.end()) return nullptr;
+    for (const auto& known : it->second) {
+        if (known.kinds != kinds) continue;
+        auto asset = known.asset.lock();
+        if (!engine::IsAlive(asset)) return nullptr;
+        return asset;
+    }
+    return nullptr;
+}
+
+int32_t AssetBundleLoader::TakeKnownAnswer(const std::string& path, engine::AssetTypeMask kinds,
+                                           std::shared_ptr<engine::Object>& asset) {
+    asset = FindKnownAsset(path, kinds);
+    if (!asset) return 0;
+    return ++m_asyncId;  // registered and answered within the call, so nothing stays registered
+}
+
+void AssetBundleLoader::RememberAsset(const std::string& path, engine::AssetTypeMask kinds,
+                                      const std::shared_ptr<engine::Object>& asset) {
+    const std::string bundleName = AssetBundleFullName(Slashed(path));
+    auto ready = [this](const std::string& name) {
+        auto it = m_loadedAssetBundle.find(name);
+        return it != m_loadedAssetBundle.end() && it->second && !it->second->loading;
+    };
+    if (!ready(bundleName)) return;
+    for (const auto& name : GetDepencies(bundleName))
+        if (!ready(name)) return;
+    auto& known = m_knownAssets[path];
+    for (auto& k : known)
+        if (k.kinds == kinds) {
+            k.asset = asset;
+            return;
+        }
+    known.push_back({kinds, asset});
 }
 
 // ---- blocking ----
@@ -229,11 +270,13 @@ int32_t AssetBundleLoader::LoadAsyncWith(const std::string& path, LoadAssetAysnc
     const std::string slashed = Slashed(path);
     const std::string bundleName = AssetBundleFullName(slashed);
     const std::string assetName = AssetName(slashed);
-    auto completion = [this, id, assetName, withAsync, reader](const std::shared_ptr<LoadedAssetBundle>& entry) {
+    auto completion = [this, id, path = path, assetName, withAsync, reader](const std::shared_ptr<LoadedAssetBundle>& entry) {
         auto cb = TakeAsyncCallback(id);
         if (!cb) return;
         if (!withAsync) {
-            cb->Invoke(reader.blocking(*entry, assetName));
+            auto asset = reader.blocking(*entry, assetName);
+            if (asset) RememberAsset(path, reader.kinds, asset);
+            cb->Invoke(std::move(asset));
             return;
         }
         auto answer = [cb](const std::shared_ptr<engine::Object>& asset) { cb->Invoke(asset); };
@@ -291,6 +334,95 @@ int32_t AssetBundleLoader::LoadSceneAsyncI18n(const std::string& path, LoadAsset
     return LoadSceneAsync(I18nPath(path), std::move(adapter));
 }
 
+// ---- awaitable forms ----
+
+AssetBundleLoader::BundleTask AssetBundleLoader::LoadAssetBundleTask(const std::string& bundleName) {
+    tasks::Promise<std::shared_ptr<LoadedAssetBundle>> promise;
+    auto answer = [promise](const std::shared_ptr<LoadedAssetBundle>& entry) mutable { promise.SetResult(entry); };
+    return tasks::Run(m_host.lock(), promise, LoadAssetBundleAsync(bundleName, std::move(answer)));
+}
+
+engine::Coroutine AssetBundleLoader::LoadEntryRoutine(std::string bundleName,
+                                                      tasks::Promise<std::shared_ptr<LoadedAssetBundle>> promise) {
+    const std::vector<std::string> names = GetDepencies(bundleName);  // a copy: loads add to the cache
+    for (const auto& name : names) {
+        BundleTask dependency = LoadAssetBundleTask(name);
+        if (!dependency.IsCompleted()) {
+            engine::Yield wait = dependency.Wait();
+            co_yield wait;
+        }
+        dependency.Result();  // a failed dependency loads on; only a fault ends the chain
+    }
+    BundleTask own = LoadAssetBundleTask(bundleName);
+    if (!own.IsCompleted()) {
+        engine::Yield wait = own.Wait();
+        co_yield wait;
+    }
+    promise.SetResult(own.Result());
+}
+
+AssetBundleLoader::BundleTask AssetBundleLoader::EntryTask(const std::string& bundleName) {
+    tasks::Promise<std::shared_ptr<LoadedAssetBundle>> promise;
+    return tasks::Run(m_host.lock(), promise, LoadEntryRoutine(bundleName, promise));
+}
+
+tasks::Task<std::shared_ptr<LoadedAssetBundle>> AssetBundleLoader::LoadLoadedAssetBundleAsync(const std::string& path) {
+    return EntryTask(AssetBundleFullName(Slashed(path)));
+}
+
+AssetBundleLoader::ObjectTask AssetBundleLoader::LoadAssetTask(const std::string& path, bool withAsync,
+                                                               AssetReader reader) {
+    const std::string slashed = Slashed(path);
+    tasks::Promise<std::shared_ptr<engine::Object>> promise;
+    return tasks::Run(m_host.lock(), promise,
+                      LoadAssetRoutine(AssetBundleFullName(slashed), AssetName(slashed), withAsync, std::move(reader), promise));
+}
+
+engine::Coroutine AssetBundleLoader::LoadAssetRoutine(std::string bundleName, std::string assetName, bool withAsync,
+                                                      AssetReader reader,
+                                                      tasks::Promise<std::shared_ptr<engine::Object>> promise) {
+    BundleTask entryTask = EntryTask(bundleName);
+    if (!entryTask.IsCompleted()) {
+        engine::Yield wait = entryTask.Wait();
+        co_yield wait;
+    }
+    const std::shared_ptr<LoadedAssetBundle> entry = entryTask.Result();
+    if (!withAsync) {
+        promise.SetResult(reader.blocking(*entry, assetName));
+        co_return;
+    }
+    ObjectTask read = reader.awaitable(*entry, assetName);
+    if (!read.IsCompleted()) {
+        engine::Yield wait = read.Wait();
+        co_yield wait;
+    }
+    promise.SetResult(read.Result());
+}
+
+tasks::Task<std::shared_ptr<engine::Object>> AssetBundleLoader::LoadSceneAsync(const std::string& path) {
+    return tasks::Then<std::shared_ptr<engine::Object>>(
+        LoadLoadedAssetBundleAsync(path),
+        [](const std::shared_ptr<LoadedAssetBundle>& entry) -> std::shared_ptr<engine::Object> {
+            return entry->assetBundle();
+        });
+}
+
+AssetBundleLoader::ObjectTask AssetBundleLoader::VariantThenPlain(const ObjectTask& variant,
+                                                                  std::function<ObjectTask()> plain) {
+    tasks::Promise<std::shared_ptr<engine::Object>> promise;
+    variant.OnCompleted([promise, plain](const ObjectTask& done) mutable {
+        if (done.IsFaulted()) promise.SetException(done.Error());
+        else if (done.Result()) promise.SetResult(done.Result());
+        else tasks::Forward(plain(), promise);
+    });
+    return promise.GetTask();
+}
+
+tasks::Task<std::shared_ptr<engine::Object>> AssetBundleLoader::LoadSceneAsyncI18n(const std::string& path) {
+    if (CurLangLower().empty()) return LoadSceneAsync(path);
+    return VariantThenPlain(LoadSceneAsync(I18nPath(path)), [this, path] { return LoadSceneAsync(path); });
+}
+
 // ---- cache upkeep ----
 
 void AssetBundleLoader::CancelAsync(int32_t asyncId) { m_asyncTask.erase(asyncId); }
@@ -300,6 +432,7 @@ void AssetBundleLoader::RemoveInvalidBundle() {
     for (const auto& [name, entry] : m_loadedAssetBundle)
         if (!entry || (!entry->assetBundle() && !entry->loading)) invalid.push_back(name);
     for (const auto& name : invalid) m_loadedAssetBundle.erase(name);
+    if (!invalid.empty()) m_knownAssets.clear();  // a load may now find what was missing
 }
 
 void AssetBundleLoader::UnloadAll() {
@@ -309,6 +442,7 @@ void AssetBundleLoader::UnloadAll() {
     m_asyncTask.clear();
     m_loadedAssetBundle.clear();
     m_dependencies.clear();
+    m_knownAssets.clear();
     ++m_generation;
     if (m_manifestAssetBundle) m_manifestAssetBundle->Unload(true);
     m_manifestAssetBundle = nullptr;

@@ -5,8 +5,9 @@
 // complete dependency list (from the manifest bundle "assetbundle") is loaded first, one bundle
 // at a time in the manifest's order. Every bundle name tried stays cached (loaded, loading or
 // failed) until UnloadAll; failed entries until RemoveInvalidBundle too. Assets are read in a
-// blocking form and in a callback form with a cancellable async id; the callback forms run as
-// routines on the host behaviour given at construction (the asset facade's component).
+// blocking form, in a callback form with a cancellable async id, and as awaitable tasks; the
+// callback and awaitable forms run as routines on the host behaviour given at construction
+// (the asset facade's component). A failure inside an awaitable load faults its task.
 //
 // Failures reach callers only as null; the loader logs nothing, except one error when
 // InitManifest cannot read the manifest (loads then treat every dependency list as empty).
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "engine/Routine.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
+#include "tasks/Task.h"
 
 namespace Orv {
 
@@ -73,6 +76,22 @@ public:
         if (callback) callback(asset);
     }
 
+    // Awaitable: the same asynchronous read, yielding the asset as T (null when absent or of
+    // another type); without a bundle it yields null at once.
+    template <class T>
+    tasks::Task<std::shared_ptr<T>> GetAssetObjectAsync(const std::string& name) const {
+        tasks::Promise<std::shared_ptr<T>> promise;
+        if (!m_assetBundle) {
+            promise.SetResult(nullptr);
+            return promise.GetTask();
+        }
+        auto request = m_assetBundle->LoadAssetAsync<T>(name);
+        request->OnCompleted([promise](engine::AsyncOperation& done) mutable {
+            promise.SetResult(static_cast<engine::AssetBundleRequest&>(done).template assetAs<T>());
+        });
+        return promise.GetTask();
+    }
+
 private:
     std::shared_ptr<engine::AssetBundle> m_assetBundle;
     std::vector<Callback> m_loadingCallback;
@@ -111,12 +130,25 @@ public:
     void InitManifest();
     bool HasManifest() const { return m_manifest != nullptr; }
 
-    // Blocking forms: dependencies first, then the bundle.
+    // Blocking forms: dependencies first, then the bundle. An asset found once, with its bundle
+    // and every dependency loaded, is remembered by the path as given (weakly, so the unused-asset
+    // sweep still finds it) and handed out again without the lookups, until RemoveInvalidBundle or
+    // UnloadAll changes the cache.
     template <class T>
     std::shared_ptr<T> Load(const std::string& path) {
+        constexpr engine::AssetTypeMask kinds = engine::AssetTypeOf<T>();
+        if (auto known = FindKnownAsset(path, kinds)) return AssetAs<T>(std::move(known));
         auto entry = LoadLoadedAssetBundle(path);
-        return entry->GetAssetObject<T>(AssetName(path));
+        auto asset = entry->GetAssetObject<T>(AssetName(path));
+        if (asset) RememberAsset(path, kinds, asset);
+        return asset;
     }
+    // The remembered asset of a path for loads of these kinds; null when none is remembered or it
+    // has been destroyed since.
+    std::shared_ptr<engine::Object> FindKnownAsset(const std::string& path, engine::AssetTypeMask kinds) const;
+    // The callback form's answer when the asset is remembered (a load with withAsync false would
+    // answer before it returns): the next async id, with the asset in `asset`; 0 otherwise.
+    int32_t TakeKnownAnswer(const std::string& path, engine::AssetTypeMask kinds, std::shared_ptr<engine::Object>& asset);
     // Never null.
     std::shared_ptr<LoadedAssetBundle> LoadLoadedAssetBundle(const std::string& path);
     // The cached entry of the path's bundle; null when there is none.
@@ -127,14 +159,14 @@ public:
     // id is returned.
     template <class T>
     int32_t LoadAsync(const std::string& path, LoadAssetAysncFinished::Ptr callback, bool withAsync) {
-        AssetReader reader;
-        reader.blocking = [](const LoadedAssetBundle& e, const std::string& n) -> std::shared_ptr<engine::Object> {
-            return e.GetAssetObject<T>(n);
-        };
-        reader.async = [](const LoadedAssetBundle& e, const std::string& n, LoadedAssetBundle::AssetCallback cb) {
-            return e.GetAssetObjectAsync<T>(n, std::move(cb));
-        };
-        return LoadAsyncWith(path, std::move(callback), withAsync, std::move(reader));
+        if (!withAsync) {
+            std::shared_ptr<engine::Object> known;
+            if (const int32_t id = TakeKnownAnswer(path, engine::AssetTypeOf<T>(), known)) {
+                if (callback) callback->Invoke(std::move(known));
+                return id;
+            }
+        }
+        return LoadAsyncWith(path, std::move(callback), withAsync, ReaderOf<T>());
     }
     // The callback gets the bundle handle (null when the load failed).
     int32_t LoadSceneAsync(const std::string& path, LoadAssetAysncFinished::Ptr callback);
@@ -164,6 +196,26 @@ public:
     }
     int32_t LoadSceneAsyncI18n(const std::string& path, LoadAssetAysncFinished::Ptr callback);
 
+    // Awaitable forms: tasks that yield what the callback forms would hand over; no async id is
+    // used. Dependencies load first, one at a time, then the bundle, then the asset is read
+    // (asynchronously with withAsync). The task completes inside the call when everything was
+    // cached and withAsync is false.
+    template <class T>
+    tasks::Task<std::shared_ptr<T>> LoadAsync(const std::string& path, bool withAsync) {
+        return Narrow<T>(LoadAssetTask(path, withAsync, ReaderOf<T>()));
+    }
+    // Yields the bundle handle (null when the load failed).
+    tasks::Task<std::shared_ptr<engine::Object>> LoadSceneAsync(const std::string& path);
+    // Yields the entry, dependencies loaded first as in the routine form.
+    tasks::Task<std::shared_ptr<LoadedAssetBundle>> LoadLoadedAssetBundleAsync(const std::string& path);
+    template <class T>
+    tasks::Task<std::shared_ptr<T>> LoadAsyncI18n(const std::string& path, bool withAsync) {
+        if (CurLangLower().empty()) return LoadAsync<T>(path, withAsync);
+        return Narrow<T>(VariantThenPlain(LoadAssetTask(I18nPath(path), withAsync, ReaderOf<T>()),
+                                          [this, path, withAsync] { return LoadAssetTask(path, withAsync, ReaderOf<T>()); }));
+    }
+    tasks::Task<std::shared_ptr<engine::Object>> LoadSceneAsyncI18n(const std::string& path);
+
     // Drops the callback of a registered id; the load goes on and is cached as usual.
     void CancelAsync(int32_t asyncId);
     // Forgets failed entries (entries still loading are left to finish).
@@ -173,18 +225,67 @@ public:
     // into an entry without bundle: what it opened is unloaded at once.
     void UnloadAll();
 
+    // A remembered asset as T: asset classes and templates by their kind, anything else checked.
+    template <class T>
+    static std::shared_ptr<T> AssetAs(std::shared_ptr<engine::Object> asset) {
+        if constexpr (engine::HasAssetKind<T> || std::is_same_v<T, engine::GameObject>)
+            return std::static_pointer_cast<T>(std::move(asset));
+        else
+            return std::dynamic_pointer_cast<T>(std::move(asset));
+    }
+
     // Observers (tests, diagnostics).
     std::size_t CachedCount() const { return m_loadedAssetBundle.size(); }
     std::size_t PendingCallbackCount() const { return m_asyncTask.size(); }
     int32_t LastAsyncId() const { return m_asyncId; }
 
 private:
+    using ObjectTask = tasks::Task<std::shared_ptr<engine::Object>>;
+    using BundleTask = tasks::Task<std::shared_ptr<LoadedAssetBundle>>;
+
+    // The three reads of an asset of one type out of a loaded entry, kept untyped so that the
+    // loading steps are not repeated per asset type.
     struct AssetReader {
+        engine::AssetTypeMask kinds = 0;
         std::function<std::shared_ptr<engine::Object>(const LoadedAssetBundle&, const std::string&)> blocking;
         std::function<engine::Coroutine(const LoadedAssetBundle&, const std::string&, LoadedAssetBundle::AssetCallback)>
             async;
+        std::function<ObjectTask(const LoadedAssetBundle&, const std::string&)> awaitable;
     };
     using Done = std::function<void()>;
+
+    template <class T>
+    static AssetReader ReaderOf() {
+        AssetReader reader;
+        reader.kinds = engine::AssetTypeOf<T>();
+        reader.blocking = [](const LoadedAssetBundle& e, const std::string& n) -> std::shared_ptr<engine::Object> {
+            return e.GetAssetObject<T>(n);
+        };
+        reader.async = [](const LoadedAssetBundle& e, const std::string& n, LoadedAssetBundle::AssetCallback cb) {
+            return e.GetAssetObjectAsync<T>(n, std::move(cb));
+        };
+        reader.awaitable = [](const LoadedAssetBundle& e, const std::string& n) {
+            return tasks::Then<std::shared_ptr<engine::Object>>(
+                e.GetAssetObjectAsync<T>(n), [](const std::shared_ptr<T>& asset) -> std::shared_ptr<engine::Object> { return asset; });
+        };
+        return reader;
+    }
+    template <class T>
+    static tasks::Task<std::shared_ptr<T>> Narrow(const ObjectTask& task) {
+        return tasks::Then<std::shared_ptr<T>>(
+            task, [](const std::shared_ptr<engine::Object>& asset) { return std::dynamic_pointer_cast<T>(asset); });
+    }
+
+    ObjectTask LoadAssetTask(const std::string& path, bool withAsync, AssetReader reader);
+    engine::Coroutine LoadAssetRoutine(std::string bundleName, std::string assetName, bool withAsync, AssetReader reader,
+                                       tasks::Promise<std::shared_ptr<engine::Object>> promise);
+    engine::Coroutine LoadEntryRoutine(std::string bundleName, tasks::Promise<std::shared_ptr<LoadedAssetBundle>> promise);
+    // The awaitable bundle load: the routine bundle load run as a task.
+    BundleTask LoadAssetBundleTask(const std::string& bundleName);
+    // The awaitable dependency chain and then the bundle, yielding the bundle's entry.
+    BundleTask EntryTask(const std::string& bundleName);
+    // The variant's result when it is not null, else the plain load's.
+    static ObjectTask VariantThenPlain(const ObjectTask& variant, std::function<ObjectTask()> plain);
 
     static std::string Slashed(const std::string& path);
     static std::string Lower(std::string text);
@@ -197,6 +298,8 @@ private:
     LoadAssetAysncFinished::Ptr TakeAsyncCallback(int32_t asyncId);
 
     const std::vector<std::string>& GetDepencies(const std::string& bundleName);
+    // Remembers a found asset when its bundle and every dependency are loaded (none still loading).
+    void RememberAsset(const std::string& path, engine::AssetTypeMask kinds, const std::shared_ptr<engine::Object>& asset);
     void LoadDependencies(const std::string& bundleName);
     std::shared_ptr<LoadedAssetBundle> LoadAssetBundle(const std::string& bundleName);
     void LoadDependenciesAsync(const std::string& bundleName, Done done);
@@ -213,6 +316,11 @@ private:
     int32_t m_asyncId = 0;
     std::unordered_map<int32_t, LoadAssetAysncFinished::Ptr> m_asyncTask;
     uint64_t m_generation = 0;  // raised by UnloadAll; older loads finish without bundle
+    struct KnownAsset {
+        engine::AssetTypeMask kinds;
+        std::weak_ptr<engine::Object> asset;
+    };
+    std::unordered_map<std::string, std::vector<KnownAsset>> m_knownAssets;  // by the path as given
 };
 
 }  // namespace Orv

@@ -4,9 +4,9 @@
 #include <openssl/provider.h>
 
 #include <algorithm>
-#include <climits>
 #include <mutex>
 
+#include "Base64.h"
 #include "TextEncoding.h"
 #include "engine/Debug.h"
 
@@ -80,39 +80,6 @@ std::optional<DESEncrypt::Bytes> Run(std::span<const uint8_t> data, const std::s
     return out;
 }
 
-// Base64 through OpenSSL's block coder, after a strict check of the alphabet and the
-// padding, which the block coder itself does not make.
-std::string ToBase64(std::span<const uint8_t> bytes) {
-    // Pieces of a multiple of 3 bytes encode to texts that simply concatenate.
-    constexpr std::size_t kPiece = std::size_t(3) << 28;
-    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-    std::size_t written = 0;
-    for (std::size_t pos = 0; pos < bytes.size(); pos += kPiece) {
-        const std::size_t piece = std::min(kPiece, bytes.size() - pos);
-        written += static_cast<std::size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
-                                                            bytes.data() + pos, static_cast<int>(piece)));
-    }
-    out.resize(written);
-    return out;
-}
-
-bool IsBase64Char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-std::optional<DESEncrypt::Bytes> FromBase64(const std::string& text) {
-    if (text.size() % 4 != 0 || text.size() > INT_MAX) return std::nullopt;
-    std::size_t pad = 0;
-    while (pad < 2 && pad < text.size() && text[text.size() - 1 - pad] == '=') ++pad;
-    for (std::size_t i = 0; i + pad < text.size(); ++i)
-        if (!IsBase64Char(text[i])) return std::nullopt;
-    DESEncrypt::Bytes out(text.size() / 4 * 3);
-    const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (n < 0 || static_cast<std::size_t>(n) < pad) return std::nullopt;
-    out.resize(static_cast<std::size_t>(n) - pad);
-    return out;
-}
-
 DESEncrypt::BytesPtr ByteForm(const DESEncrypt::BytesPtr& input, const std::string& key, int offset, bool encrypt) {
     if (!input || offset < 0 || static_cast<std::size_t>(offset) > input->size()) return input;
     auto result = Run(std::span<const uint8_t>(*input).subspan(static_cast<std::size_t>(offset)), key, encrypt);
@@ -144,12 +111,12 @@ std::string DESEncrypt::Encrypt(const std::string& encryptString, const std::str
     if (encryptString.empty()) return encryptString;
     auto plain = std::make_shared<Bytes>(encryptString.begin(), encryptString.end());
     // The byte form hands back its input on failure, so a bad key gives the Base64 of the text.
-    return ToBase64(*Encrypt(plain, encryptKey, 0));
+    return Orv::Base64Encode(*Encrypt(plain, encryptKey, 0));
 }
 
 std::string DESEncrypt::Decrypt(const std::string& decryptString, const std::string& decryptKey) {
     if (decryptString.empty()) return decryptString;
-    auto decoded = FromBase64(decryptString);
+    auto decoded = Orv::Base64Decode(decryptString);
     if (!decoded) return decryptString;
     auto bytes = Decrypt(std::make_shared<Bytes>(std::move(*decoded)), decryptKey, 0);
     if (!Orv::text::IsValidUtf8(*bytes)) return decryptString;

@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "AssetProbe.h"
 #include "FirstScene.h"
 #include "PackageWriter.h"
 #include "files/ContentKey.h"
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr const char* kWelcomeFile = "Data/welcome.txt";
+constexpr const char* kProbeTemplate = "UI/Panels/Hello";  // awaited in C++ once the start-up is through
 
 // The package as a zip: a folder is packed into the writable folder's temporary area first.
 std::string PreparePackage(const std::string& path, std::string& error) {
@@ -103,6 +105,7 @@ int Run(const orvplayer::Options& opt) {
     }
     if (auto text = Orv::FileUtils::Instance()->GetStringFromFile(kWelcomeFile))
         engine::Debug::Log(std::string("orv-player: ") + kWelcomeFile + ": " + *text);
+    orvplayer::StartAssetProbe(kProbeTemplate);
 
     using clock = std::chrono::steady_clock;
     const auto wallStart = clock::now();

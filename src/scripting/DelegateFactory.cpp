@@ -1,5 +1,6 @@
 #include "DelegateFactory.h"
 
+#include "assets/AssetCallbackTypes.h"
 #include "lua/Bind.h"
 #include "scripting/FrameworkCallbackTypes.h"
 #include "scripting/PlatformCallbackTypes.h"
@@ -49,6 +50,7 @@ void DelegateFactory::Register() {
 #define ORV_REGISTER_CALLBACK(Type, Owner, Name) RegisterType<Type>();
     ORV_FRAMEWORK_CALLBACK_TYPES(ORV_REGISTER_CALLBACK)
     ORV_PLATFORM_CALLBACK_TYPES(ORV_REGISTER_CALLBACK)
+    ORV_ASSET_CALLBACK_TYPES(ORV_REGISTER_CALLBACK)
 #undef ORV_REGISTER_CALLBACK
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetCallbackTypes.h"
 #include "lua/Registrar.h"
 #include "lua/State.h"
 #include "scripting/DelegateFactory.h"
@@ -34,7 +35,7 @@ void RegisterAll(lua::Registrar& r, const Entry (&entries)[N]) {
 // The global table: 38 classes, the framework's 33 among five of the platform's.
 constexpr Entry kGlobalClasses[] = {
     {"(bridge debug log)", nullptr},
-    {"SceneLoadManager", nullptr},
+    {"SceneLoadManager", &SceneLoadManagerWrap::Register},
     {"(bridge profiler)", nullptr},
     {"UIRoot2d", &UIRoot2dWrap::Register},
     {"FileLogger", &FileLoggerWrap::Register},
@@ -69,7 +70,7 @@ constexpr Entry kGlobalClasses[] = {
     {"RayCastHitControl", nullptr},
     {"UiPinchZoom", nullptr},
     {"SilentUpdateMgr", nullptr},
-    {"RecordeBundles", nullptr},
+    {"RecordeBundles", &RecordeBundlesWrap::Register},
     {"PostEffectBase", nullptr},
 };
 
@@ -85,6 +86,17 @@ constexpr Entry kEngineClasses[] = {
     {"Time", &Engine_TimeWrap::Register},
     {"Application", &Engine_ApplicationWrap::Register},
     {"Debug", &Engine_DebugWrap::Register},
+    {"Texture2D", &Engine_Texture2DWrap::Register},
+    {"Sprite", &Engine_SpriteWrap::Register},
+    {"SpriteAtlas", &Engine_SpriteAtlasWrap::Register},
+    {"TextAsset", &Engine_TextAssetWrap::Register},
+    {"Material", &Engine_MaterialWrap::Register},
+    {"VideoClip", &Engine_VideoClipWrap::Register},
+    {"SkeletonDataAsset", &Engine_SkeletonDataAssetWrap::Register},
+    {"BindingAsset", &Engine_BindingAssetWrap::Register},
+    {"PlayableAsset", &Engine_PlayableAssetWrap::Register},
+    {"AudioClip", &Engine_AudioClipWrap::Register},
+    {"AudioSource", &Engine_AudioSourceWrap::Register},
 };
 
 // The engine module's UI sub-modules.
@@ -157,7 +169,7 @@ constexpr Entry kOrvClasses[] = {
     {"HttpDataTask", nullptr},
     {"HttpDownloadTask", nullptr},
     {"HttpURL", nullptr},
-    {"SoundManager", nullptr},
+    {"SoundManager", &Orv_SoundManagerWrap::Register},
     {"GridScroller", nullptr},
     {"LuaEnhanceScrollerDelegate", nullptr},
     {"LuaEnhancedScrollerCellView", nullptr},
@@ -204,7 +216,7 @@ constexpr Entry kOrvClasses[] = {
     {"ZLibUtils", nullptr},
     {"Drag", nullptr},
     {"AccelerationUI", nullptr},
-    {"CacheImage", nullptr},
+    {"CacheImage", &Orv_CacheImageWrap::Register},
     {"PermissionManager", nullptr},
     {"ClipboardExtension", nullptr},
     {"AdInfo", nullptr},
@@ -212,7 +224,7 @@ constexpr Entry kOrvClasses[] = {
     {"QuickControl", nullptr},
     {"CameraTouch", nullptr},
     {"SurverControl", nullptr},
-    {"PoolManager", nullptr},
+    {"PoolManager", &Orv_PoolManagerWrap::Register},
     {"GoogleTranslator", nullptr},
     {"LocalControl", nullptr},
     {"HelperControl", nullptr},
@@ -247,6 +259,7 @@ const std::vector<Constructor>& Constructors() {
     static const std::vector<Constructor> list = {
 #define ORV_CONSTRUCTOR(Type, Owner, Name) {Owner, Name, Orv::ConstructCallback<Type>},
         ORV_FRAMEWORK_CALLBACK_TYPES(ORV_CONSTRUCTOR) ORV_PLATFORM_CALLBACK_TYPES(ORV_CONSTRUCTOR)
+        ORV_ASSET_CALLBACK_TYPES(ORV_CONSTRUCTOR)
 #undef ORV_CONSTRUCTOR
     };
     return list;

@@ -2,17 +2,24 @@
 // The standard and engine callback types that framework members take, besides the framework's
 // own: X(<C++ type>, "<module path>", "<constructor name>").
 #include "engine/Delegate.h"
+#include "engine/Events.h"
+#include "engine/GameObject.h"
 #include "engine/ui/UIEvent.h"
 #include "listview/LoopListView.h"
 
 namespace Std {
 // The standard action without arguments.
 ORV_CALLBACK_TYPE(Action0, "Std.Action", void());
+// The standard action over one single-precision float.
+ORV_CALLBACK_TYPE(Action_float, "Std.Action<float>", void(float));
 }  // namespace Std
 
 // clang-format off
 #define ORV_PLATFORM_CALLBACK_TYPES(X)                                                               \
     X(Std::Action0, "Std", "Action")                                                                 \
+    X(Std::Action_float, "Std", "Action_float")                                                      \
+    X(engine::EventActionStringIntInt, "Engine.Events", "EventAction_string_int_int")                \
+    X(engine::EventAction<engine::GameObject>, "Engine.Events", "EventAction_Engine_GameObject")     \
     X(engine::EventAction0, "Engine.Events", "EventAction")                                          \
     X(engine::EventValueAction<bool>, "Engine.Events", "EventAction_bool")                           \
     X(engine::EventValueAction<float>, "Engine.Events", "EventAction_float")                         \

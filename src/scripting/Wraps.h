@@ -20,6 +20,8 @@ ORV_DECLARE_WRAP(LogSysWrap);
 ORV_DECLARE_WRAP(KelGameApplicationWrap);
 ORV_DECLARE_WRAP(DESEncryptWrap);
 ORV_DECLARE_WRAP(FilterWordWrap);
+ORV_DECLARE_WRAP(SceneLoadManagerWrap);
+ORV_DECLARE_WRAP(RecordeBundlesWrap);
 
 // Orv
 ORV_DECLARE_WRAP(Orv_ErrorWrap);
@@ -31,6 +33,7 @@ ORV_DECLARE_WRAP(Orv_I18nUtilsWrap);
 ORV_DECLARE_WRAP(Orv_FileUtilsWrap);
 ORV_DECLARE_WRAP(Orv_Md5Wrap);
 ORV_DECLARE_WRAP(Orv_SQLiteWrap);
+ORV_DECLARE_WRAP(Orv_CacheImageWrap);
 ORV_DECLARE_WRAP(Orv_FileCoperWrap);
 ORV_DECLARE_WRAP(Orv_FileDeleterWrap);
 ORV_DECLARE_WRAP(Orv_TimerLoopWrap);
@@ -39,6 +42,8 @@ ORV_DECLARE_WRAP(Orv_DeviceUtilWrap);
 ORV_DECLARE_WRAP(Orv_NativeBridgeWrap);
 ORV_DECLARE_WRAP(Orv_RunloopObserverWrap);
 ORV_DECLARE_WRAP(Orv_GameApplicationWrap);
+ORV_DECLARE_WRAP(Orv_SoundManagerWrap);
+ORV_DECLARE_WRAP(Orv_PoolManagerWrap);
 
 // The engine stand-in's classes that framework members take or return (module "Engine").
 ORV_DECLARE_WRAP(Engine_ObjectWrap);
@@ -51,6 +56,17 @@ ORV_DECLARE_WRAP(Engine_IEnumeratorWrap);
 ORV_DECLARE_WRAP(Engine_TimeWrap);
 ORV_DECLARE_WRAP(Engine_ApplicationWrap);
 ORV_DECLARE_WRAP(Engine_DebugWrap);
+ORV_DECLARE_WRAP(Engine_Texture2DWrap);
+ORV_DECLARE_WRAP(Engine_SpriteWrap);
+ORV_DECLARE_WRAP(Engine_SpriteAtlasWrap);
+ORV_DECLARE_WRAP(Engine_TextAssetWrap);
+ORV_DECLARE_WRAP(Engine_MaterialWrap);
+ORV_DECLARE_WRAP(Engine_VideoClipWrap);
+ORV_DECLARE_WRAP(Engine_SkeletonDataAssetWrap);
+ORV_DECLARE_WRAP(Engine_BindingAssetWrap);
+ORV_DECLARE_WRAP(Engine_PlayableAssetWrap);
+ORV_DECLARE_WRAP(Engine_AudioClipWrap);
+ORV_DECLARE_WRAP(Engine_AudioSourceWrap);
 
 // The engine stand-in's UI (modules "Engine.UI", "Engine.Events", "Engine.EventSystems"; the
 // rich-text mesh text in the global table).

@@ -2,7 +2,8 @@
 // Boots the whole application for one test: a package zip made from the given files (below
 // "assets/"), a fresh writable folder, the first scene with the application root and the UI
 // root, and the script host started by the root's wake. Run(code) runs a snippet in the host's
-// runtime; scripts assert with error().
+// runtime; scripts assert with error(). A package without a bundle manifest
+// ("assetbundle/assetbundle") gets an empty one, as every installed package has one.
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/LuaEngine.h"
 #include "app/RuntimeHooks.h"
 #include "engine/Application.h"
+#include "engine/assets/BundleWriter.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "lua/State.h"
@@ -31,6 +33,7 @@ public:
         std::filesystem::create_directories(m_dir / "data");
         std::vector<ZipEntry> entries{{"assets/", ""}};
         for (const auto& [path, bytes] : packageFiles) entries.push_back({"assets/" + path, bytes});
+        if (!packageFiles.count(kManifestFile)) entries.push_back({"assets/" + std::string(kManifestFile), EmptyManifest()});
         WriteZip(m_dir / "game.apk", entries);
         engine::Application::SetPackage((m_dir / "game.apk").string(), "assets/");
         if (boot) Boot();
@@ -67,6 +70,17 @@ public:
     FrameDriver& Driver() { return *m_driver; }
     void Step(float dt = 1.0f / 60.0f) { m_driver->Step(dt); }
     void Steps(int n, float dt = 1.0f / 60.0f) { m_driver->Steps(n, dt); }
+
+    static constexpr const char* kManifestFile = "assetbundle/assetbundle";
+    // A manifest bundle that lists no bundle.
+    static std::string EmptyManifest() {
+        engine::BundleWriter writer("assetbundle");
+        writer.AddJson(engine::AssetKind::Manifest, "AssetBundleManifest", nlohmann::json{{"bundles", nlohmann::json::array()}});
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!writer.WriteToMemory(bytes, &error)) throw std::runtime_error("EmptyManifest: " + error);
+        return std::string(bytes.begin(), bytes.end());
+    }
 
 private:
     TempDir m_dir;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "HandlerList.h"
+
 namespace engine {
 
 namespace {
@@ -21,6 +23,7 @@ struct AppState {
     std::atomic<int> exitCode{0};
     bool playing = false;
     std::vector<std::function<void()>> hooks;
+    HandlerList<void()> quitting;
 };
 AppState& S() {
     static AppState s;
@@ -100,5 +103,9 @@ std::vector<std::function<void()>> Application::TakeAfterFirstSceneHooks() {
     out.swap(S().hooks);
     return out;
 }
+
+int64_t Application::AddQuittingHandler(std::function<void()> handler) { return S().quitting.Add(std::move(handler)); }
+void Application::RemoveQuittingHandler(int64_t token) { S().quitting.Remove(token); }
+void Application::RaiseQuitting() { S().quitting.Raise(); }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Application services: folders, the installed package, version, platform, frame rate,
 // background running, quit, and the record of the product settings.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,10 +59,16 @@ public:
     // scene-loaded notice.
     static void AddAfterFirstSceneHook(std::function<void()> hook);
 
+    // The quitting notice: handlers run in the order added when the application ends, after
+    // every behaviour's OnApplicationQuit and before the objects are destroyed. Main thread.
+    static int64_t AddQuittingHandler(std::function<void()> handler);
+    static void RemoveQuittingHandler(int64_t token);
+
 private:
     friend class Player;
     static void ClearQuitRequest();
     static std::vector<std::function<void()>> TakeAfterFirstSceneHooks();
+    static void RaiseQuitting();
     static void SetPlaying(bool p);
 };
 

@@ -14,6 +14,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class Behaviour;
 
 class Component : public Object {
 public:
@@ -28,8 +29,10 @@ public:
     std::string GetTypeName() const override { return "Component"; }
 
     // Receivers for messages by name (SendMessage, BroadcastMessage).
-    void RegisterMessage(const std::string& name, MessageHandler handler) { m_receivers[name] = std::move(handler); }
+    void RegisterMessage(const std::string& name, MessageHandler handler);
     bool HasReceiver(const std::string& name) const { return m_receivers.count(name) != 0; }
+    // False when no component ever registered a receiver under `name`: messaging can stop at once.
+    static bool AnyReceiverEverRegistered(const std::string& name);
 
 protected:
     Component() = default;
@@ -39,7 +42,10 @@ protected:
 private:
     friend class GameObject;
     friend class World;
+    friend class Behaviour;
     std::weak_ptr<GameObject> m_gameObject;
+    // Set by Behaviour's constructor: the frame loop's per-component tests need no cast.
+    Behaviour* m_asBehaviour = nullptr;
     bool m_awoken = false;
     std::unordered_map<std::string, MessageHandler> m_receivers;
 };
@@ -60,7 +66,7 @@ public:
     void StopAllCoroutines();
 
 protected:
-    Behaviour() = default;
+    Behaviour() { m_asBehaviour = this; }
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}

@@ -1,5 +1,8 @@
 #include "GameObject.h"
 
+#include <mutex>
+#include <unordered_set>
+
 #include "Debug.h"
 #include "World.h"
 
@@ -31,21 +34,30 @@ void GameObject::AttachComponent(const std::shared_ptr<Component>& component) {
     World::Get().ComponentAdded(*this, component);
 }
 
-bool GameObject::activeInHierarchy() const {
-    if (!m_activeSelf || IsDestroyed()) return false;
-    auto p = m_transform->parent();
-    while (p) {
+bool GameObject::activeInHierarchy() const { return m_activeInHierarchy && !IsDestroyed(); }
+
+void GameObject::RefreshHierarchyActivity() {
+    bool parentActive = true;
+    if (auto p = m_transform->parent()) {
         auto go = p->gameObject();
-        if (!go || !go->m_activeSelf) return false;
-        p = p->parent();
+        parentActive = go && go->m_activeInHierarchy;
     }
-    return true;
+    // Iterative, so deep trees cannot exhaust the stack.
+    std::vector<std::pair<GameObject*, bool>> pending{{this, parentActive}};
+    while (!pending.empty()) {
+        auto [go, above] = pending.back();
+        pending.pop_back();
+        go->m_activeInHierarchy = above && go->m_activeSelf;
+        for (auto& t : go->m_transform->children())
+            if (auto child = t->gameObject()) pending.emplace_back(child.get(), go->m_activeInHierarchy);
+    }
 }
 
 void GameObject::SetActive(bool active) {
     if (IsDestroyed() || m_activeSelf == active) return;
     const bool was = activeInHierarchy();
     m_activeSelf = active;
+    RefreshHierarchyActivity();
     const bool now = activeInHierarchy();
     if (was != now) World::Get().ActivationChanged(*this, now);
 }
@@ -57,12 +69,40 @@ bool GameObject::DeliverMessage(const std::string& name, const std::any& arg) {
         if (c->IsDestroyed()) continue;
         auto it = c->m_receivers.find(name);
         if (it == c->m_receivers.end()) continue;
-        if (auto b = std::dynamic_pointer_cast<Behaviour>(c); b && !b->isActiveAndEnabled()) continue;
+        if (auto* b = c->m_asBehaviour; b && !b->isActiveAndEnabled()) continue;
         delivered = true;
         auto handler = it->second;  // the receiver may replace itself
         handler(arg);
     }
     return delivered;
+}
+
+namespace {
+// Every message name any component registered a receiver for, for the whole process. Names
+// are never removed, so a name only ever takes the full walk once it was used.
+struct ReceiverNames {
+    std::mutex lock;
+    std::unordered_set<std::string> names;
+};
+ReceiverNames& Names() {
+    static ReceiverNames* names = new ReceiverNames();  // outlives every static destructor
+    return *names;
+}
+}  // namespace
+
+void Component::RegisterMessage(const std::string& name, MessageHandler handler) {
+    {
+        auto& n = Names();
+        std::lock_guard<std::mutex> guard(n.lock);
+        n.names.insert(name);
+    }
+    m_receivers[name] = std::move(handler);
+}
+
+bool Component::AnyReceiverEverRegistered(const std::string& name) {
+    auto& n = Names();
+    std::lock_guard<std::mutex> guard(n.lock);
+    return n.names.count(name) != 0;
 }
 
 void GameObject::SendMessage(const std::string& name, const std::any& arg, bool requireReceiver) {
@@ -73,6 +113,10 @@ void GameObject::SendMessage(const std::string& name, const std::any& arg, bool 
 
 void GameObject::BroadcastMessage(const std::string& name, const std::any& arg, bool requireReceiver) {
     if (IsDestroyed()) return;
+    if (!Component::AnyReceiverEverRegistered(name)) {
+        if (requireReceiver) Debug::LogError("BroadcastMessage " + name + " has no receiver!");
+        return;
+    }
     bool any = DeliverMessage(name, arg);
     auto children = m_transform->children();
     for (auto& t : children) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Component.h"
+#include "Delegate.h"
 #include "Transform.h"
 
 namespace engine {
@@ -86,10 +87,14 @@ private:
     template <class T>
     static void CollectInChildren(const GameObject& go, bool includeInactive, std::vector<std::shared_ptr<T>>& out);
     bool DeliverMessage(const std::string& name, const std::any& arg);
+    // Recomputes the cached hierarchy activity of this object and its descendants from their
+    // own flags and the parent's cached value; called whenever a flag or a parent changes.
+    void RefreshHierarchyActivity();
 
     std::shared_ptr<Transform> m_transform;
     std::vector<std::shared_ptr<Component>> m_components;
     bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;
     bool m_dontDestroyOnLoad = false;
     int64_t m_sceneHandle = 0;
 };
@@ -113,3 +118,6 @@ void GameObject::CollectInChildren(const GameObject& go, bool includeInactive, s
 }
 
 }  // namespace engine
+
+// The script name of callbacks over scene objects (EventAction<GameObject>).
+ORV_SCRIPT_NAME(engine::GameObject, "Engine.GameObject");

@@ -93,6 +93,7 @@ void Player::StepFrames(int n, float dt) {
 void Player::QuitNow() {
     World& w = World::Get();
     w.SendQuit();
+    Application::RaiseQuitting();
     w.DestroyAll(false);
     w.FlushDestroys();
     m_running = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Debug.h"
+#include "HandlerList.h"
 #include "World.h"
 
 namespace engine {
@@ -14,11 +15,15 @@ struct PendingLoad {
     std::shared_ptr<AsyncOperation> op;
     bool prepared = false;  // a frame has passed since the request
 };
+struct ListedScene {
+    std::string name;
+    SceneManager::Builder builder;
+    SceneManager::Availability available;
+};
 struct SceneState {
-    std::vector<std::pair<std::string, SceneManager::Builder>> scenes;
+    std::vector<ListedScene> scenes;
     Scene active;
-    std::vector<std::pair<int64_t, SceneManager::LoadedHandler>> handlers;
-    int64_t nextToken = 1;
+    HandlerList<void(const Scene&, LoadSceneMode)> handlers;
     std::vector<PendingLoad> pending;
 };
 SceneState& S() {
@@ -29,47 +34,48 @@ SceneState& S() {
 int IndexOf(const std::string& name) {
     auto& v = S().scenes;
     for (size_t i = 0; i < v.size(); ++i)
-        if (v[i].first == name) return static_cast<int>(i);
+        if (v[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
 void Build(int index, LoadSceneMode mode) {
-    auto& entry = S().scenes[static_cast<size_t>(index)];
+    // A copy: building may list further scenes (a woken component loading a scene bundle),
+    // which moves the list's entries.
+    const ListedScene entry = S().scenes[static_cast<size_t>(index)];
     if (mode == LoadSceneMode::Single) World::Get().DestroyAll(true);
-    S().active = Scene{entry.first, index};
+    S().active = Scene{entry.name, index};
     World::Get().BeginSceneBuild();
     World::Guarded([&] {
-        if (entry.second) entry.second();
+        if (entry.builder) entry.builder();
     });
     World::Get().EndSceneBuild();
     World::Get().FlushDestroys();
 }
 
-void RaiseLoaded(const Scene& scene, LoadSceneMode mode) {
-    auto handlers = S().handlers;
-    for (auto& h : handlers) World::Guarded([&] { h.second(scene, mode); });
-}
+void RaiseLoaded(const Scene& scene, LoadSceneMode mode) { S().handlers.Raise(scene, mode); }
 
 std::shared_ptr<AsyncOperation> Request(int index) {
     if (index < 0 || index >= SceneManager::sceneCountInBuildSettings()) {
         Debug::LogError("Scene with build index " + std::to_string(index) + " couldn't be loaded");
         return nullptr;
     }
+    const auto& available = S().scenes[static_cast<size_t>(index)].available;
+    if (available && !available()) return nullptr;
     auto op = std::make_shared<AsyncOperation>();
     S().pending.push_back({index, op});
     return op;
 }
 }  // namespace
 
-int SceneManager::AddScene(const std::string& name, Builder builder) {
-    S().scenes.emplace_back(name, std::move(builder));
+int SceneManager::AddScene(const std::string& name, Builder builder, Availability available) {
+    S().scenes.push_back({name, std::move(builder), std::move(available)});
     return static_cast<int>(S().scenes.size()) - 1;
 }
 int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(S().scenes.size()); }
 Scene SceneManager::GetActiveScene() { return S().active; }
 Scene SceneManager::GetSceneByBuildIndex(int index) {
     if (index < 0 || index >= sceneCountInBuildSettings()) return {};
-    return Scene{S().scenes[static_cast<size_t>(index)].first, index};
+    return Scene{S().scenes[static_cast<size_t>(index)].name, index};
 }
 
 void SceneManager::LoadScene(const std::string& name) {
@@ -93,15 +99,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 }
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) { return Request(buildIndex); }
 
-int64_t SceneManager::AddSceneLoadedHandler(LoadedHandler handler) {
-    int64_t t = S().nextToken++;
-    S().handlers.emplace_back(t, std::move(handler));
-    return t;
-}
-void SceneManager::RemoveSceneLoadedHandler(int64_t token) {
-    auto& v = S().handlers;
-    v.erase(std::remove_if(v.begin(), v.end(), [&](auto& h) { return h.first == token; }), v.end());
-}
+int64_t SceneManager::AddSceneLoadedHandler(LoadedHandler handler) { return S().handlers.Add(std::move(handler)); }
+void SceneManager::RemoveSceneLoadedHandler(int64_t token) { S().handlers.Remove(token); }
 
 void SceneManager::BuildFirstScene() {
     if (S().scenes.empty()) return;

@@ -22,10 +22,14 @@ enum class LoadSceneMode { Single = 0, Additive = 1 };
 class SceneManager {
 public:
     using Builder = std::function<void()>;
+    // Whether a listed scene can be loaded now; when it cannot, it logs why itself.
+    using Availability = std::function<bool()>;
     using LoadedHandler = std::function<void(const Scene&, LoadSceneMode)>;
 
-    // Adds a scene to the build list; returns its build index.
-    static int AddScene(const std::string& name, Builder builder);
+    // Adds a scene to the build list; returns its build index. A scene with an availability
+    // check (a scene held by an asset bundle) is loaded only while the check passes: otherwise
+    // LoadScene does nothing and LoadSceneAsync gives null.
+    static int AddScene(const std::string& name, Builder builder, Availability available = nullptr);
     static int sceneCountInBuildSettings();
     static Scene GetActiveScene();
     static Scene GetSceneByBuildIndex(int index);

@@ -105,6 +105,7 @@ void Transform::SetParent(const std::shared_ptr<Transform>& newParent, bool worl
         auto p = parent();
         m_localScale = p ? Divide(scale, p->lossyScale()) : scale;
     }
+    if (go) go->RefreshHierarchyActivity();
     const bool nowActive = go && go->activeInHierarchy();
     if (go && wasActive != nowActive) World::Get().ActivationChanged(*go, nowActive);
 }

@@ -77,14 +77,14 @@ void World::ComponentAdded(GameObject& go, const std::shared_ptr<Component>& c) 
     c->m_awoken = true;
     Guarded([&] { c->Awake(); });
     if (c->IsDestroyed()) return;
-    if (auto b = std::dynamic_pointer_cast<Behaviour>(c); b && b->m_enabled && go.activeInHierarchy()) Enable(*b);
+    if (auto* b = c->m_asBehaviour; b && b->m_enabled && go.activeInHierarchy()) Enable(*b);
 }
 
 void World::ActivationChanged(GameObject& go, bool nowActive) {
     auto comps = go.m_components;  // a callback may add or remove components
     for (auto& c : comps) {
         if (c->IsDestroyed()) continue;
-        auto b = std::dynamic_pointer_cast<Behaviour>(c);
+        auto* b = c->m_asBehaviour;
         if (nowActive) {
             if (!c->m_awoken) {
                 c->m_awoken = true;
@@ -176,7 +176,7 @@ void World::DestroyTree(const std::shared_ptr<GameObject>& go) {
 
 void World::DestroyComponent(const std::shared_ptr<Component>& c, bool detach) {
     if (c->IsDestroyed()) return;
-    if (auto b = std::dynamic_pointer_cast<Behaviour>(c)) {
+    if (auto* b = c->m_asBehaviour) {
         Disable(*b);
         StopRoutinesOf(*b);
     }

@@ -132,9 +132,18 @@ struct Arg {
         else return std::move(s);
     }
     static bool Test(lua_State* L, int idx) {
-        if constexpr (injected || rest) return true;
-        else if constexpr (objectRef) return Traits<D*>::Is(L, idx);
-        else return Traits<D>::Is(L, idx);
+        if constexpr (injected) {
+            return true;
+        } else if constexpr (rest) {
+            using E = std::remove_cvref_t<decltype(std::declval<D&>().values[0])>;
+            for (int i = idx, n = lua_gettop(L); i <= n; ++i)
+                if (!Traits<E>::Is(L, i)) return false;
+            return true;
+        } else if constexpr (objectRef) {
+            return Traits<D*>::Is(L, idx);
+        } else {
+            return Traits<D>::Is(L, idx);
+        }
     }
 };
 
@@ -395,12 +404,14 @@ constexpr int DifferenceWith() {
 }
 
 // Where the type test of `Fm` starts: 0 when no other form shares its count (no test), else the
-// first position in which it differs from any form of the same count.
+// first position in which it differs from any form of the same count. A variadic form that
+// takes as many arguments competes with every position: then all are tested.
 template <class Fm, class... All>
 constexpr int TestStart() {
     if constexpr (Fm::variadic) {
         return 1;
     } else {
+        if ((false || ... || (All::variadic && Fm::count >= All::count))) return 1;
         int start = 0;
         for (int d : {0, DifferenceWith<Fm, All>()...})
             if (d > 0 && (start == 0 || d < start)) start = d;

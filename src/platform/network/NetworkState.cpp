@@ -36,4 +36,13 @@ const char* NetworkReachabilityName(NetworkReachability state) {
     return "unknown";
 }
 
+const char* ToString(NetworkReachability state) {
+    switch (state) {
+        case NetworkReachability::NotReachable: return "NotReachable";
+        case NetworkReachability::ReachableViaCarrierDataNetwork: return "ReachableViaCarrierDataNetwork";
+        case NetworkReachability::ReachableViaLocalAreaNetwork: return "ReachableViaLocalAreaNetwork";
+    }
+    return "unknown";
+}
+
 }  // namespace network

@@ -22,5 +22,7 @@ public:
 // leaving `out` as it was.
 bool ParseNetworkReachability(const std::string& name, NetworkReachability& out);
 const char* NetworkReachabilityName(NetworkReachability state);
+// The state's own name: "NotReachable", "ReachableViaCarrierDataNetwork", "ReachableViaLocalAreaNetwork".
+const char* ToString(NetworkReachability state);
 
 }  // namespace network

@@ -28,12 +28,16 @@ local function watchUpdateFinish()
 end
 
 function Main()
+  require("App.DemoServices").Run()
   local files = Orv.FileUtils.Instance
   local welcome = files:GetTextFromFile("Data/welcome.txt")
   Engine.Debug.Log("hello: " .. tostring(welcome))
 
   UpdateBeat:Add(onUpdate)
+  require("App.DemoAssets").Run()
   watchUpdateFinish()
+  require("App.DemoSound").Run()
+  require("App.PoolDemo").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")

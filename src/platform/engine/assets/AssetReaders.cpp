@@ -109,6 +109,8 @@ std::shared_ptr<Object> MakeAtlas(const json& doc, FieldContext& ctx) {
             if (!e.Get("sprite", sprite)) return nullptr;
         } else if (!(sprite = SpriteFrom(e, shared, ctx))) {
             return nullptr;
+        } else {
+            sprite->SetName(name);  // a sprite of the atlas's own goes by its entry's name
         }
         entries.emplace_back(name, sprite);
     }

@@ -266,6 +266,26 @@ void MarkTemplate(const std::shared_ptr<GameObject>& root, bool activeInCopies) 
 
 bool IsTemplate(const GameObject& go) { return FindMark(go) != nullptr; }
 
+bool IsPartOfTemplate(const GameObject& go) {
+    auto root = go.transform() ? go.transform()->root() : nullptr;
+    auto rootObject = root ? root->gameObject() : nullptr;
+    return IsTemplate(rootObject ? *rootObject : go);
+}
+
+void DestroyImmediate(const std::shared_ptr<Object>& obj, bool allowDestroyingAssets) {
+    if (!allowDestroyingAssets) {
+        std::shared_ptr<GameObject> go = std::dynamic_pointer_cast<GameObject>(obj);
+        if (!go)
+            if (auto c = std::dynamic_pointer_cast<Component>(obj)) go = c->gameObject();
+        if (go && IsAlive(obj) && IsPartOfTemplate(*go)) {
+            Debug::LogError("Destroying assets is not permitted to avoid data loss. If you really want to remove an "
+                            "asset use DestroyImmediate (theObject, true);");
+            return;
+        }
+    }
+    Object::DestroyImmediate(obj);
+}
+
 bool ActivityOfCopies(const GameObject& go) {
     const Mark* mark = FindMark(go);
     return mark ? mark->activeInCopies : go.activeSelf();

@@ -64,6 +64,12 @@ std::size_t ReleaseDestroyedReferences();
 // and survives scene loads; copies get `activeInCopies` as their root's activity.
 void MarkTemplate(const std::shared_ptr<GameObject>& root, bool activeInCopies = true);
 bool IsTemplate(const GameObject& go);
+// True for an object of a template's tree (the root or any descendant).
+bool IsPartOfTemplate(const GameObject& go);
+
+// The immediate destroy with the engine's guard for assets: an object of a template's tree is
+// destroyed only with allowDestroyingAssets; otherwise an error line, and nothing happens.
+void DestroyImmediate(const std::shared_ptr<Object>& obj, bool allowDestroyingAssets);
 // The activity copies of the template get; the object's own activity for a scene object.
 bool ActivityOfCopies(const GameObject& go);
 

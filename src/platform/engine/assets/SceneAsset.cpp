@@ -52,14 +52,20 @@ bool ListedElsewhere(const std::string& name) {
     return false;
 }
 
-void BuildNamed(const std::string& name) {
+// The loaded bundle that holds the scene; null, with an error line, when there is none.
+std::shared_ptr<AssetBundle> HolderOf(const std::string& name) {
     auto it = S().byName.find(name);
     auto bundle = it == S().byName.end() ? nullptr : it->second.lock();
     if (!bundle || !bundle->isLoaded()) {
         Debug::LogError("Scene '" + name + "' cannot be built: no loaded asset bundle holds it");
-        return;
+        return nullptr;
     }
-    if (auto scene = bundle->LoadAsset<SceneAsset>(name)) scene->Build();
+    return bundle;
+}
+
+void BuildNamed(const std::string& name) {
+    if (auto bundle = HolderOf(name))
+        if (auto scene = bundle->LoadAsset<SceneAsset>(name)) scene->Build();
 }
 
 }  // namespace
@@ -78,7 +84,8 @@ void RegisterScenes(const std::shared_ptr<AssetBundle>& bundle) {
             continue;
         }
         s.known.insert(name);
-        SceneManager::AddScene(name, [name] { BuildNamed(name); });
+        // Refused at the request while no loaded bundle holds it, so the current scene stays.
+        SceneManager::AddScene(name, [name] { BuildNamed(name); }, [name] { return HolderOf(name) != nullptr; });
     }
 }
 

@@ -1,0 +1,63 @@
+#pragma once
+// A web download a routine can wait on: `co_yield Yield::Operation(request)`. The transfer
+// (http, https or file addresses, through libcurl) runs on the worker pool; its result is
+// handed to the main thread and the request completes there, never earlier than the frame
+// after the one it was sent in. Results are read on the main thread once isDone() is true.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../Routine.h"
+
+namespace engine {
+
+class WebRequest : public AsyncOperation, public std::enable_shared_from_this<WebRequest> {
+public:
+    // A GET of `url`, not yet sent.
+    static std::shared_ptr<WebRequest> Get(std::string url);
+    explicit WebRequest(std::string url);
+    ~WebRequest() override;
+
+    // Seconds the whole transfer may take; 0 (the default) sets no limit. Read when sent.
+    int timeout = 0;
+
+    // Starts the transfer and returns this request, to wait on. Only the first call sends.
+    std::shared_ptr<WebRequest> SendWebRequest();
+    // Ends the transfer: the request completes at once with the error "Request aborted" and no
+    // bytes; the worker stops at its next read. Nothing happens once the request is done.
+    void Abort();
+
+    const std::string& url() const { return m_url; }
+    float progress() const override;
+    // Bytes received so far; may be read while the transfer runs.
+    uint64_t downloadedBytes() const;
+
+    // After completion: the failure ("" on success): the transfer library's text for a failed
+    // transfer, the status code and reason ("404 Not Found") for an HTTP status of 400 or more.
+    const std::string& error() const { return m_error; }
+    bool isNetworkError() const { return m_networkError; }
+    bool isHttpError() const { return m_httpError; }
+    // The HTTP status of the last response (0 for file addresses and failed connections).
+    long responseCode() const { return m_responseCode; }
+    // The body as received (also for an HTTP error status).
+    const std::vector<uint8_t>& data() const { return m_data; }
+
+    struct Transfer;  // what the worker fills in
+
+private:
+    static void Deliver(const std::weak_ptr<WebRequest>& weak, const std::shared_ptr<Transfer>& t);
+    void Finish(Transfer& result);
+
+    const std::string m_url;
+    bool m_sent = false;
+    std::shared_ptr<Transfer> m_transfer;
+    std::string m_error;
+    bool m_networkError = false;
+    bool m_httpError = false;
+    long m_responseCode = 0;
+    std::vector<uint8_t> m_data;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#include "SkeletonComponents.h"
+
+#include "engine/assets/ComponentRegistry.h"
+
+namespace skeleton {
+
+void SkeletonComponent::Initialize(bool overwrite) {
+    if (IsValid() && !overwrite) return;
+    m_state = std::make_shared<skeleton::AnimationState>();
+    const std::string name = StartingAnimation();
+    if (!name.empty()) m_state->SetAnimation(0, name, StartingLoop());
+}
+
+std::string SkeletonGraphic::GetTypeName() const { return "SkeletonGraphic"; }
+
+std::string SkeletonAnimation::GetTypeName() const { return "SkeletonAnimation"; }
+
+void SkeletonAnimation::SetAnimationName(const std::string& name) {
+    if (name == m_animationName) return;
+    m_animationName = name;
+    // Before the wake only the name is kept: Initialize starts it.
+    if (!AnimationState()) return;
+    if (name.empty()) AnimationState()->ClearTrack(0);
+    else AnimationState()->SetAnimation(0, name, loop);
+}
+
+void RegisterComponentTypes() {
+    engine::ComponentRegistry::Register<SkeletonGraphic>("SkeletonGraphic")
+        .Field("startingAnimation", &SkeletonGraphic::startingAnimation)
+        .Field("startingLoop", &SkeletonGraphic::startingLoop);
+    // "loop" first: a copy sets the name (which may start the animation) with its loop flag.
+    engine::ComponentRegistry::Register<SkeletonAnimation>("SkeletonAnimation")
+        .Field("loop", &SkeletonAnimation::loop)
+        .Property<std::string>(
+            "animationName", [](const SkeletonAnimation& a) { return a.AnimationName(); },
+            [](SkeletonAnimation& a, const std::string& v) { a.SetAnimationName(v); });
+}
+
+namespace {
+// This file holds the components' type information, so every program that uses them links it
+// and gets them registered before main.
+[[maybe_unused]] const bool kRegistered = (RegisterComponentTypes(), true);
+}  // namespace
+
+}  // namespace skeleton
