@@ -2,9 +2,13 @@
 
 #include "AsyncDispatcher.h"
 #include "engine/Application.h"
+#include "listview/ListViewTypes.h"
 
 namespace Orv {
 
-void RegisterRuntimeHooks() { engine::Application::AddAfterFirstSceneHook([] { AsyncDispatcher::Initialize(); }); }
+void RegisterRuntimeHooks() {
+    listview::RegisterComponentTypes();
+    engine::Application::AddAfterFirstSceneHook([] { AsyncDispatcher::Initialize(); });
+}
 
 }  // namespace Orv

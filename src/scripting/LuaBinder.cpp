@@ -54,7 +54,7 @@ constexpr Entry kGlobalClasses[] = {
     {"(GIF aspect controller)", nullptr},
     {"MoviePlayBehaviour", nullptr},
     {"LongPressOrClickEventTrigger", nullptr},
-    {"(rich-text mesh text)", nullptr},
+    {"(rich-text mesh text)", &RichMeshTextWrap::Register},
     {"KelGameApplication", &KelGameApplicationWrap::Register},
     {"BookPro", nullptr},
     {"DESEncrypt", &DESEncryptWrap::Register},
@@ -97,6 +97,44 @@ constexpr Entry kEngineClasses[] = {
     {"PlayableAsset", &Engine_PlayableAssetWrap::Register},
     {"AudioClip", &Engine_AudioClipWrap::Register},
     {"AudioSource", &Engine_AudioSourceWrap::Register},
+};
+
+// The engine module's UI sub-modules.
+constexpr Entry kEngineUiClasses[] = {
+    {"Graphic", &Engine_UI_GraphicWrap::Register},
+    {"Image", &Engine_UI_ImageWrap::Register},
+    {"RawImage", &Engine_UI_RawImageWrap::Register},
+    {"TextGraphic", &Engine_UI_TextGraphicWrap::Register},
+    {"Text", &Engine_UI_TextWrap::Register},
+    {"DistanceFieldText", &Engine_UI_DistanceFieldTextWrap::Register},
+    {"Selectable", &Engine_UI_SelectableWrap::Register},
+    {"Button", &Engine_UI_ButtonWrap::Register},
+    {"Toggle", &Engine_UI_ToggleWrap::Register},
+    {"AxisValue", &Engine_UI_AxisValueWrap::Register},
+    {"Slider", &Engine_UI_SliderWrap::Register},
+    {"Scrollbar", &Engine_UI_ScrollbarWrap::Register},
+    {"InputField", &Engine_UI_InputFieldWrap::Register},
+    {"ScrollRect", &Engine_UI_ScrollRectWrap::Register},
+};
+constexpr Entry kEngineEventClasses[] = {
+    {"UIEvent", &Engine_Events_UIEventWrap::Register},
+    {"UIEventBool", &Engine_Events_UIEventBoolWrap::Register},
+    {"UIEventFloat", &Engine_Events_UIEventFloatWrap::Register},
+    {"UIEventString", &Engine_Events_UIEventStringWrap::Register},
+    {"UIEventVector2", &Engine_Events_UIEventVector2Wrap::Register},
+};
+constexpr Entry kEngineEventSystemClasses[] = {
+    {"PointerEventData", &Engine_EventSystems_PointerEventDataWrap::Register},
+    {"UIInput", &Engine_EventSystems_UIInputWrap::Register},
+};
+
+// The list stand-ins' package module.
+constexpr Entry kListViewClasses[] = {
+    {"IScrollerDelegate", &ListView_IScrollerDelegateWrap::Register},
+    {"ScrollerCellView", &ListView_ScrollerCellViewWrap::Register},
+    {"Scroller", &ListView_ScrollerWrap::Register},
+    {"LoopListViewItem", &ListView_LoopListViewItemWrap::Register},
+    {"LoopListView", &ListView_LoopListViewWrap::Register},
 };
 
 // The framework module Orv: 94 classes.
@@ -272,6 +310,15 @@ void LuaBinder::Bind(lua::State& state) {
 
     r.BeginModule("Engine");
     RegisterAll(r, kEngineClasses);
+    r.BeginModule("UI");
+    RegisterAll(r, kEngineUiClasses);
+    r.EndModule();
+    r.BeginModule("Events");
+    RegisterAll(r, kEngineEventClasses);
+    r.EndModule();
+    r.BeginModule("EventSystems");
+    RegisterAll(r, kEngineEventSystemClasses);
+    r.EndModule();
     r.EndModule();
     RegisterConstructors(r, [](const std::string& p) { return Under(p, "Engine"); });
     // The standard library's module: its callback constructors.
@@ -285,6 +332,10 @@ void LuaBinder::Bind(lua::State& state) {
     r.EndModule();
     // The owners' class tables in Orv, with their nested callback constructors.
     RegisterConstructors(r, [](const std::string& p) { return Under(p, "Orv"); });
+
+    r.BeginModule("ListView");
+    RegisterAll(r, kListViewClasses);
+    r.EndModule();
 
     r.BeginModule("Tessmap");
     RegisterAll(r, kTessmapClasses);

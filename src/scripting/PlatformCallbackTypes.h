@@ -4,6 +4,8 @@
 #include "engine/Delegate.h"
 #include "engine/Events.h"
 #include "engine/GameObject.h"
+#include "engine/ui/UIEvent.h"
+#include "listview/LoopListView.h"
 
 namespace Std {
 // The standard action without arguments.
@@ -12,8 +14,16 @@ ORV_CALLBACK_TYPE(Action0, "Std.Action", void());
 ORV_CALLBACK_TYPE(Action_float, "Std.Action<float>", void(float));
 }  // namespace Std
 
-#define ORV_PLATFORM_CALLBACK_TYPES(X)                                                  \
-    X(Std::Action0, "Std", "Action")                                                    \
-    X(Std::Action_float, "Std", "Action_float")                                         \
-    X(engine::EventActionStringIntInt, "Engine.Events", "EventAction_string_int_int")   \
-    X(engine::EventAction<engine::GameObject>, "Engine.Events", "EventAction_Engine_GameObject")
+// clang-format off
+#define ORV_PLATFORM_CALLBACK_TYPES(X)                                                               \
+    X(Std::Action0, "Std", "Action")                                                                 \
+    X(Std::Action_float, "Std", "Action_float")                                                      \
+    X(engine::EventActionStringIntInt, "Engine.Events", "EventAction_string_int_int")                \
+    X(engine::EventAction<engine::GameObject>, "Engine.Events", "EventAction_Engine_GameObject")     \
+    X(engine::EventAction0, "Engine.Events", "EventAction")                                          \
+    X(engine::EventValueAction<bool>, "Engine.Events", "EventAction_bool")                           \
+    X(engine::EventValueAction<float>, "Engine.Events", "EventAction_float")                         \
+    X(engine::EventValueAction<std::string>, "Engine.Events", "EventAction_string")                  \
+    X(engine::EventValueAction<engine::Vector2>, "Engine.Events", "EventAction_Vector2")             \
+    X(listview::LoopListView::OnGetItemByIndex, "ListView.LoopListView", "OnGetItemByIndex")
+// clang-format on

@@ -68,4 +68,36 @@ ORV_DECLARE_WRAP(Engine_PlayableAssetWrap);
 ORV_DECLARE_WRAP(Engine_AudioClipWrap);
 ORV_DECLARE_WRAP(Engine_AudioSourceWrap);
 
+// The engine stand-in's UI (modules "Engine.UI", "Engine.Events", "Engine.EventSystems"; the
+// rich-text mesh text in the global table).
+ORV_DECLARE_WRAP(Engine_UI_GraphicWrap);
+ORV_DECLARE_WRAP(Engine_UI_ImageWrap);
+ORV_DECLARE_WRAP(Engine_UI_RawImageWrap);
+ORV_DECLARE_WRAP(Engine_UI_TextGraphicWrap);
+ORV_DECLARE_WRAP(Engine_UI_TextWrap);
+ORV_DECLARE_WRAP(Engine_UI_DistanceFieldTextWrap);
+ORV_DECLARE_WRAP(Engine_UI_SelectableWrap);
+ORV_DECLARE_WRAP(Engine_UI_ButtonWrap);
+ORV_DECLARE_WRAP(Engine_UI_ToggleWrap);
+ORV_DECLARE_WRAP(Engine_UI_AxisValueWrap);
+ORV_DECLARE_WRAP(Engine_UI_SliderWrap);
+ORV_DECLARE_WRAP(Engine_UI_ScrollbarWrap);
+ORV_DECLARE_WRAP(Engine_UI_InputFieldWrap);
+ORV_DECLARE_WRAP(Engine_UI_ScrollRectWrap);
+ORV_DECLARE_WRAP(Engine_Events_UIEventWrap);
+ORV_DECLARE_WRAP(Engine_Events_UIEventBoolWrap);
+ORV_DECLARE_WRAP(Engine_Events_UIEventFloatWrap);
+ORV_DECLARE_WRAP(Engine_Events_UIEventStringWrap);
+ORV_DECLARE_WRAP(Engine_Events_UIEventVector2Wrap);
+ORV_DECLARE_WRAP(Engine_EventSystems_PointerEventDataWrap);
+ORV_DECLARE_WRAP(Engine_EventSystems_UIInputWrap);
+ORV_DECLARE_WRAP(RichMeshTextWrap);
+
+// The list stand-ins (module "ListView").
+ORV_DECLARE_WRAP(ListView_IScrollerDelegateWrap);
+ORV_DECLARE_WRAP(ListView_ScrollerCellViewWrap);
+ORV_DECLARE_WRAP(ListView_ScrollerWrap);
+ORV_DECLARE_WRAP(ListView_LoopListViewItemWrap);
+ORV_DECLARE_WRAP(ListView_LoopListViewWrap);
+
 #undef ORV_DECLARE_WRAP

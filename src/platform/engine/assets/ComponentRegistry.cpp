@@ -7,6 +7,7 @@
 #include "../GameObject.h"
 #include "../Transform.h"
 #include "../ui/Canvas.h"
+#include "../ui/Selectable.h"
 
 namespace engine {
 
@@ -194,6 +195,7 @@ void RegisterEngineTypes() {
         .Field("referenceResolution", &CanvasScaler::referenceResolution)
         .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
         .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+    ui::RegisterUiTypes();
 }
 
 }  // namespace

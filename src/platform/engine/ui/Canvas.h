@@ -14,6 +14,10 @@ public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
     std::string sortingLayerName = "Default";
+
+    // Rebuilds the meshes of every dirty UI graphic now (this happens by itself before each
+    // frame is drawn).
+    static void ForceUpdateCanvases();
 };
 
 class CanvasScaler : public Behaviour {

@@ -1,0 +1,169 @@
+#pragma once
+// Drawn UI elements. A graphic has a colour, a material (null: the default UI material) and a
+// flag that makes it a target of pointer raycasts. Nothing is drawn, but each graphic keeps the
+// mesh it would draw: changes mark it dirty, and every dirty graphic that is active and enabled
+// rebuilds its mesh before the frame is drawn (or at Canvas::ForceUpdateCanvases). The mesh
+// goes through the IMeshModifier components of the graphic's object, in component order, so an
+// effect component can change the vertices (their colours, say) and ask for a redraw with
+// SetVerticesDirty.
+//
+// Image: a sprite, drawn simple, sliced, tiled or filled (a fill amount from 0 to 1, across or
+// up), optionally keeping the sprite's aspect. RawImage: a texture and the part of it shown.
+// Main thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../Component.h"
+#include "../Math.h"
+#include "../Transform.h"
+
+namespace engine {
+class Material;
+class Sprite;
+class Texture2D;
+}  // namespace engine
+
+namespace engine::ui {
+
+struct Color32 {
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+    // Each channel clamped to 0..1 and scaled to 0..255, rounded.
+    static Color32 From(const Color& c);
+    constexpr bool operator==(const Color32& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
+struct UIVertex {
+    Vector3 position;  // in the graphic's local space
+    Color32 color;
+    Vector2 uv0;
+};
+
+// A component that changes the mesh of the graphic on its object before it is kept.
+class IMeshModifier {
+public:
+    virtual ~IMeshModifier() = default;
+    virtual void ModifyMesh(std::vector<UIVertex>& vertices) = 0;
+};
+
+// Stores v in field; true when that changed it (the setters of the UI components).
+template <class T>
+bool Assign(T& field, T v) {
+    if (field == v) return false;
+    field = std::move(v);
+    return true;
+}
+
+// The rectangle of a UI object in world space (the local rectangle's corners transformed;
+// rotation is not taken into account). Empty for an object without a RectTransform.
+Rect WorldRectOf(const Transform& t);
+
+class Graphic : public Behaviour {
+public:
+    std::string GetTypeName() const override { return "Graphic"; }
+
+    const Color& color() const { return m_color; }
+    void SetColor(const Color& c);
+    const std::shared_ptr<Material>& material() const { return m_material; }
+    void SetMaterial(std::shared_ptr<Material> m);
+    bool raycastTarget = true;
+
+    std::shared_ptr<RectTransform> rectTransform() const;
+
+    void SetVerticesDirty();
+    void SetMaterialDirty();
+    void SetAllDirty();
+    bool verticesDirty() const { return m_verticesDirty; }
+
+    // Builds the mesh now when it is dirty.
+    void Rebuild();
+    const std::vector<UIVertex>& mesh() const { return m_mesh; }
+    // How many times the mesh was built.
+    int rebuildCount() const { return m_rebuildCount; }
+
+    // Whether a screen point lies in the graphic's world rectangle.
+    bool ContainsScreenPoint(const Vector2& p) const;
+
+    // Rebuilds every dirty graphic that is active and enabled.
+    static void RebuildDirtyGraphics();
+    // Every active and enabled graphic, in the order they were enabled.
+    static std::vector<std::shared_ptr<Graphic>> ActiveGraphics();
+
+protected:
+    Graphic() = default;
+    void OnEnable() override;
+    void OnDisable() override;
+    // Fills the vertices: by default one quad of the colour over the rectangle.
+    virtual void OnPopulateMesh(std::vector<UIVertex>& vertices);
+    // Two triangles are implied by each run of four vertices (corners counter-clockwise from
+    // the bottom left).
+    static void AddQuad(std::vector<UIVertex>& v, const Rect& r, Color32 c, const Rect& uv = {0, 0, 1, 1});
+
+private:
+    Color m_color = Color::white();
+    std::shared_ptr<Material> m_material;
+    bool m_verticesDirty = true;
+    bool m_materialDirty = true;
+    std::vector<UIVertex> m_mesh;
+    int m_rebuildCount = 0;
+};
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
+    enum class FillMethod { Horizontal = 0, Vertical = 1 };
+
+    std::string GetTypeName() const override { return "Image"; }
+
+    const std::shared_ptr<Sprite>& sprite() const { return m_sprite; }
+    void SetSprite(std::shared_ptr<Sprite> s);
+    Type type() const { return m_type; }
+    void SetType(Type t);
+    FillMethod fillMethod() const { return m_fillMethod; }
+    void SetFillMethod(FillMethod m);
+    // 0: fill from the left (bottom), 1: from the right (top).
+    int fillOrigin() const { return m_fillOrigin; }
+    void SetFillOrigin(int origin);
+    float fillAmount() const { return m_fillAmount; }
+    // Clamped to 0..1; NaN reads as 0.
+    void SetFillAmount(float amount);
+    bool preserveAspect() const { return m_preserveAspect; }
+    void SetPreserveAspect(bool keep);
+
+    // Sizes the rectangle to the sprite's pixel size.
+    void SetNativeSize();
+
+protected:
+    void OnPopulateMesh(std::vector<UIVertex>& vertices) override;
+
+private:
+    std::shared_ptr<Sprite> m_sprite;
+    Type m_type = Type::Simple;
+    FillMethod m_fillMethod = FillMethod::Horizontal;
+    int m_fillOrigin = 0;
+    float m_fillAmount = 1;
+    bool m_preserveAspect = false;
+};
+
+class RawImage : public Graphic {
+public:
+    std::string GetTypeName() const override { return "RawImage"; }
+
+    const std::shared_ptr<Texture2D>& texture() const { return m_texture; }
+    void SetTexture(std::shared_ptr<Texture2D> t);
+    const Rect& uvRect() const { return m_uvRect; }
+    void SetUvRect(const Rect& r);
+
+    void SetNativeSize();
+
+protected:
+    void OnPopulateMesh(std::vector<UIVertex>& vertices) override;
+
+private:
+    std::shared_ptr<Texture2D> m_texture;
+    Rect m_uvRect{0, 0, 1, 1};
+};
+
+}  // namespace engine::ui

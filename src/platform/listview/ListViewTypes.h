@@ -1,0 +1,10 @@
+#pragma once
+// The list stand-ins' component types (Scroller, ScrollerCellView, LoopListView,
+// LoopListViewItem) with the fields content may set.
+namespace listview {
+
+// Registers them with the component registry; call before content that uses them is read
+// (repeating it is harmless).
+void RegisterComponentTypes();
+
+}  // namespace listview
