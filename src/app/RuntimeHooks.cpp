@@ -3,11 +3,13 @@
 #include "AsyncDispatcher.h"
 #include "engine/Application.h"
 #include "listview/ListViewTypes.h"
+#include "widgets/WidgetTypes.h"
 
 namespace Orv {
 
 void RegisterRuntimeHooks() {
     listview::RegisterComponentTypes();
+    RegisterWidgetTypes();
     engine::Application::AddAfterFirstSceneHook([] { AsyncDispatcher::Initialize(); });
 }
 

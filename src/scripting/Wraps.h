@@ -44,6 +44,10 @@ ORV_DECLARE_WRAP(Orv_RunloopObserverWrap);
 ORV_DECLARE_WRAP(Orv_GameApplicationWrap);
 ORV_DECLARE_WRAP(Orv_SoundManagerWrap);
 ORV_DECLARE_WRAP(Orv_PoolManagerWrap);
+ORV_DECLARE_WRAP(Orv_GridScrollerWrap);
+ORV_DECLARE_WRAP(Orv_GridCellWrap);
+ORV_DECLARE_WRAP(Orv_UILongTouchWrap);
+ORV_DECLARE_WRAP(Orv_GreyWrap);
 
 // The engine stand-in's classes that framework members take or return (module "Engine").
 ORV_DECLARE_WRAP(Engine_ObjectWrap);
