@@ -306,7 +306,10 @@ void LuaBinder::Bind(lua::State& state) {
     r.BeginModule("Bridge");
     Bridge_DelegateWrap::Register(r);
     r.EndModule();
-    // The tweening library's modules come here when they exist.
+    // The tweening library's module.
+    r.BeginModule("Tween");
+    Tween_TweenWrap::Register(r);
+    r.EndModule();
 
     r.BeginModule("Engine");
     RegisterAll(r, kEngineClasses);

@@ -13,6 +13,9 @@ class Registrar;
 // The bridge's own module: the class of every callback object.
 ORV_DECLARE_WRAP(Bridge_DelegateWrap);
 
+// The tweening library's module "Tween".
+ORV_DECLARE_WRAP(Tween_TweenWrap);
+
 // Global table
 ORV_DECLARE_WRAP(UIRoot2dWrap);
 ORV_DECLARE_WRAP(FileLoggerWrap);
