@@ -1,6 +1,7 @@
 #include "RuntimeHooks.h"
 
 #include "AsyncDispatcher.h"
+#include "PreloadingView.h"
 #include "engine/Application.h"
 #include "listview/ListViewTypes.h"
 #include "widgets/WidgetTypes.h"
@@ -10,6 +11,7 @@ namespace Orv {
 void RegisterRuntimeHooks() {
     listview::RegisterComponentTypes();
     RegisterWidgetTypes();
+    PreloadingView::RegisterTemplate();
     engine::Application::AddAfterFirstSceneHook([] { AsyncDispatcher::Initialize(); });
 }
 
