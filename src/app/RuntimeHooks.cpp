@@ -1,13 +1,17 @@
 #include "RuntimeHooks.h"
 
 #include "AsyncDispatcher.h"
+#include "PreloadingView.h"
 #include "engine/Application.h"
 #include "listview/ListViewTypes.h"
+#include "widgets/WidgetTypes.h"
 
 namespace Orv {
 
 void RegisterRuntimeHooks() {
     listview::RegisterComponentTypes();
+    RegisterWidgetTypes();
+    PreloadingView::RegisterTemplate();
     engine::Application::AddAfterFirstSceneHook([] { AsyncDispatcher::Initialize(); });
 }
 

@@ -27,6 +27,7 @@ void BuildFirstScene() {
     root->midPriorityLayer = layer("midPriority");
     root->highPriorityLayer = layer("highPriority");
     root->highestPriorityLayer = layer("highestPriority");
+    layer("2dUICanvas");  // where loading views go
 }
 
 }  // namespace orvplayer

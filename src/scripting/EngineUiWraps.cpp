@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIInput.h"
 #include "lua/Bind.h"
+#include "widgets/UiLuaExtensions.h"
 #include "scripting/DelegateBridge.h"
 #include "scripting/Wraps.h"
 
@@ -148,6 +149,7 @@ void Engine_UI_ImageWrap::Register(lua::Registrar& r) {
     r.RegVar("fillOrigin", lua::Getter<&Image::fillOrigin>, lua::Setter<&Image::SetFillOrigin>);
     r.RegVar("fillAmount", lua::Getter<&Image::fillAmount>, lua::Setter<&Image::SetFillAmount>);
     r.RegVar("preserveAspect", lua::Getter<&Image::preserveAspect>, lua::Setter<&Image::SetPreserveAspect>);
+    Orv::ImageLuaExtension::RegisterMembers(r);  // framework members
     r.EndClass();
 }
 
@@ -179,6 +181,7 @@ void Engine_UI_TextGraphicWrap::Register(lua::Registrar& r) {
 void Engine_UI_TextWrap::Register(lua::Registrar& r) {
     r.BeginClass<Text, TextGraphic>("Text");
     r.RegVar("supportRichText", lua::Getter<&TextGraphic::richText>, lua::Setter<&TextGraphic::SetRichText>);
+    Orv::TextLuaExtension::RegisterMembers(r);  // framework members
     r.EndClass();
 }
 
@@ -205,6 +208,7 @@ void Engine_UI_SelectableWrap::Register(lua::Registrar& r) {
 void Engine_UI_ButtonWrap::Register(lua::Registrar& r) {
     r.BeginClass<ui::Button, Selectable>("Button");
     r.RegVar("onClick", lua::Getter<&ui::Button::onClick>, nullptr);
+    Orv::ButtonLuaExtension::RegisterMembers(r);  // framework members
     r.EndClass();
 }
 

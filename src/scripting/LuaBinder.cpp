@@ -156,7 +156,7 @@ constexpr Entry kOrvClasses[] = {
     {"Md5", &Orv_Md5Wrap::Register},
     {"SQLite", &Orv_SQLiteWrap::Register},
     {"Error", &Orv_ErrorWrap::Register},
-    {"Grey", nullptr},
+    {"Grey", &Orv_GreyWrap::Register},
     {"Lang", &Orv_LangWrap::Register},
     {"Core", &Orv_CoreWrap::Register},
     {"RPCClient", nullptr},
@@ -170,12 +170,12 @@ constexpr Entry kOrvClasses[] = {
     {"HttpDownloadTask", nullptr},
     {"HttpURL", nullptr},
     {"SoundManager", &Orv_SoundManagerWrap::Register},
-    {"GridScroller", nullptr},
+    {"GridScroller", &Orv_GridScrollerWrap::Register},
     {"LuaEnhanceScrollerDelegate", nullptr},
     {"LuaEnhancedScrollerCellView", nullptr},
     {"FrameImge", nullptr},
-    {"GridCell", nullptr},
-    {"UILongTouch", nullptr},
+    {"GridCell", &Orv_GridCellWrap::Register},
+    {"UILongTouch", &Orv_UILongTouchWrap::Register},
     {"UIKeyHandler", nullptr},
     {"UIDragHandler", nullptr},
     {"UIClickHandler", nullptr},
@@ -306,7 +306,10 @@ void LuaBinder::Bind(lua::State& state) {
     r.BeginModule("Bridge");
     Bridge_DelegateWrap::Register(r);
     r.EndModule();
-    // The tweening library's modules come here when they exist.
+    // The tweening library's module.
+    r.BeginModule("Tween");
+    Tween_TweenWrap::Register(r);
+    r.EndModule();
 
     r.BeginModule("Engine");
     RegisterAll(r, kEngineClasses);

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/UIEvent.h"
 #include "listview/LoopListView.h"
+#include "tween/Tween.h"
 
 namespace Std {
 // The standard action without arguments.
@@ -25,5 +26,6 @@ ORV_CALLBACK_TYPE(Action_float, "Std.Action<float>", void(float));
     X(engine::EventValueAction<float>, "Engine.Events", "EventAction_float")                         \
     X(engine::EventValueAction<std::string>, "Engine.Events", "EventAction_string")                  \
     X(engine::EventValueAction<engine::Vector2>, "Engine.Events", "EventAction_Vector2")             \
-    X(listview::LoopListView::OnGetItemByIndex, "ListView.LoopListView", "OnGetItemByIndex")
+    X(listview::LoopListView::OnGetItemByIndex, "ListView.LoopListView", "OnGetItemByIndex")          \
+    X(tween::TweenCallback, "Tween", "TweenCallback")
 // clang-format on

@@ -13,6 +13,9 @@ class Registrar;
 // The bridge's own module: the class of every callback object.
 ORV_DECLARE_WRAP(Bridge_DelegateWrap);
 
+// The tweening library's module "Tween".
+ORV_DECLARE_WRAP(Tween_TweenWrap);
+
 // Global table
 ORV_DECLARE_WRAP(UIRoot2dWrap);
 ORV_DECLARE_WRAP(FileLoggerWrap);
@@ -44,6 +47,10 @@ ORV_DECLARE_WRAP(Orv_RunloopObserverWrap);
 ORV_DECLARE_WRAP(Orv_GameApplicationWrap);
 ORV_DECLARE_WRAP(Orv_SoundManagerWrap);
 ORV_DECLARE_WRAP(Orv_PoolManagerWrap);
+ORV_DECLARE_WRAP(Orv_GridScrollerWrap);
+ORV_DECLARE_WRAP(Orv_GridCellWrap);
+ORV_DECLARE_WRAP(Orv_UILongTouchWrap);
+ORV_DECLARE_WRAP(Orv_GreyWrap);
 
 // The engine stand-in's classes that framework members take or return (module "Engine").
 ORV_DECLARE_WRAP(Engine_ObjectWrap);

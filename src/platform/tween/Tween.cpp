@@ -1,0 +1,123 @@
+#include "Tween.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+
+namespace tween {
+
+namespace {
+
+std::vector<std::shared_ptr<Tween>>& Running() {
+    static std::vector<std::shared_ptr<Tween>> list;
+    return list;
+}
+
+// Advances the tweens once per frame; destroyed with its world, taking the tweens with it.
+class TweenRunner : public engine::Behaviour {
+public:
+    std::string GetTypeName() const override { return "TweenRunner"; }
+
+protected:
+    void Update() override { Tween::StepAll(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime()); }
+    void OnDestroy() override { Tween::KillAll(); }
+};
+
+void EnsureRunner() {
+    static std::weak_ptr<TweenRunner> runner;
+    if (engine::IsAlive(runner.lock())) return;
+    auto go = engine::GameObject::Create("[Tweens]");
+    engine::DontDestroyOnLoad(go);
+    runner = go->AddComponent<TweenRunner>();
+}
+
+}  // namespace
+
+float Evaluate(Ease ease, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    switch (ease) {
+        case Ease::Linear: return t;
+        case Ease::InQuad: return t * t;
+        case Ease::OutQuad: return t * (2 - t);
+        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+    }
+    return t;
+}
+
+std::shared_ptr<Tween> Tween::To(Getter getter, Setter setter, float endValue, float duration) {
+    std::shared_ptr<Tween> t(new Tween());
+    t->m_from = getter ? getter() : 0.0f;
+    t->m_getter = std::move(getter);
+    t->m_setter = std::move(setter);
+    t->m_to = endValue;
+    t->m_duration = duration > 0 ? duration : 0;
+    EnsureRunner();
+    Running().push_back(t);
+    return t;
+}
+
+Tween& Tween::SetEase(Ease ease) {
+    m_ease = ease;
+    return *this;
+}
+
+Tween& Tween::SetUpdate(bool ignoreTimeScale) {
+    m_ignoreTimeScale = ignoreTimeScale;
+    return *this;
+}
+
+Tween& Tween::OnComplete(TweenCallback::Ptr callback) {
+    m_onComplete = std::move(callback);
+    return *this;
+}
+
+void Tween::Kill(bool complete) {
+    if (!m_playing) return;
+    if (complete) {
+        Finish();
+        return;
+    }
+    m_playing = false;
+}
+
+void Tween::Finish() {
+    m_elapsed = m_duration;
+    m_playing = false;
+    m_complete = true;
+    if (m_setter) m_setter(m_to);
+    if (auto cb = std::move(m_onComplete)) cb->Invoke();
+}
+
+void Tween::Advance(float dt) {
+    m_elapsed += dt;
+    if (m_elapsed >= m_duration) {
+        Finish();
+        return;
+    }
+    const float k = Evaluate(m_ease, m_elapsed / m_duration);
+    if (m_setter) m_setter(m_from + (m_to - m_from) * k);
+}
+
+void Tween::StepAll(float scaledDelta, float unscaledDelta) {
+    // Tweens started by a step (a completion callback, say) wait for the next frame.
+    const auto now = Running();
+    for (const auto& t : now)
+        if (t->m_playing) t->Advance(t->m_ignoreTimeScale ? unscaledDelta : scaledDelta);
+    auto& list = Running();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& t) { return !t->m_playing; }), list.end());
+}
+
+int Tween::PlayingCount() {
+    return static_cast<int>(std::count_if(Running().begin(), Running().end(), [](const auto& t) { return t->m_playing; }));
+}
+
+void Tween::KillAll() {
+    auto list = std::move(Running());
+    Running().clear();
+    for (const auto& t : list) t->m_playing = false;
+}
+
+}  // namespace tween
