@@ -2,12 +2,14 @@
 
 #include "AsyncDispatcher.h"
 #include "engine/Application.h"
+#include "ScriptComponentTypes.h"
 #include "listview/ListViewTypes.h"
 
 namespace Orv {
 
 void RegisterRuntimeHooks() {
     listview::RegisterComponentTypes();
+    RegisterScriptComponentTypes();
     engine::Application::AddAfterFirstSceneHook([] { AsyncDispatcher::Initialize(); });
 }
 

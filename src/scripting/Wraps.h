@@ -44,6 +44,28 @@ ORV_DECLARE_WRAP(Orv_RunloopObserverWrap);
 ORV_DECLARE_WRAP(Orv_GameApplicationWrap);
 ORV_DECLARE_WRAP(Orv_SoundManagerWrap);
 ORV_DECLARE_WRAP(Orv_PoolManagerWrap);
+ORV_DECLARE_WRAP(Orv_LuaBehaviourWrap);
+ORV_DECLARE_WRAP(Orv_LuaViewBehaviourWrap);
+ORV_DECLARE_WRAP(Orv_LuaGridCellWrap);
+ORV_DECLARE_WRAP(Orv_LuaEnhancedScrollerCellViewWrap);
+ORV_DECLARE_WRAP(Orv_VarBindInfoWrap);
+ORV_DECLARE_WRAP(Orv_ButtonBindWrap);
+ORV_DECLARE_WRAP(Orv_TextBindWrap);
+ORV_DECLARE_WRAP(Orv_ScrollRectBindWrap);
+ORV_DECLARE_WRAP(Orv_GridScrollerBindWrap);
+ORV_DECLARE_WRAP(Orv_ToggleBindWrap);
+ORV_DECLARE_WRAP(Orv_ImageBindWrap);
+ORV_DECLARE_WRAP(Orv_SliderBindWrap);
+ORV_DECLARE_WRAP(Orv_InputFieldBindWrap);
+ORV_DECLARE_WRAP(Orv_ScrollbarBindWrap);
+ORV_DECLARE_WRAP(Orv_GameObjectBindWrap);
+ORV_DECLARE_WRAP(Orv_EnhancedScrollerBindWrap);
+ORV_DECLARE_WRAP(Orv_EnhancedScrollerCellViewBindWrap);
+ORV_DECLARE_WRAP(Orv_LuaGridCellBindWrap);
+ORV_DECLARE_WRAP(Orv_LuaViewBindWrap);
+ORV_DECLARE_WRAP(Orv_LuaEnhanceScrollerDelegateWrap);
+ORV_DECLARE_WRAP(Orv_LuaGridScrollerDelegateWrap);
+ORV_DECLARE_WRAP(Orv_LuaUILongTouchDelegateWrap);
 
 // The engine stand-in's classes that framework members take or return (module "Engine").
 ORV_DECLARE_WRAP(Engine_ObjectWrap);
