@@ -4,11 +4,13 @@
 #include "engine/Application.h"
 #include "ScriptComponentTypes.h"
 #include "listview/ListViewTypes.h"
+#include "widgets/WidgetTypes.h"
 
 namespace Orv {
 
 void RegisterRuntimeHooks() {
     listview::RegisterComponentTypes();
+    RegisterWidgetTypes();
     RegisterScriptComponentTypes();
     engine::Application::AddAfterFirstSceneHook([] { AsyncDispatcher::Initialize(); });
 }

@@ -66,6 +66,10 @@ ORV_DECLARE_WRAP(Orv_LuaViewBindWrap);
 ORV_DECLARE_WRAP(Orv_LuaEnhanceScrollerDelegateWrap);
 ORV_DECLARE_WRAP(Orv_LuaGridScrollerDelegateWrap);
 ORV_DECLARE_WRAP(Orv_LuaUILongTouchDelegateWrap);
+ORV_DECLARE_WRAP(Orv_GridScrollerWrap);
+ORV_DECLARE_WRAP(Orv_GridCellWrap);
+ORV_DECLARE_WRAP(Orv_UILongTouchWrap);
+ORV_DECLARE_WRAP(Orv_GreyWrap);
 
 // The engine stand-in's classes that framework members take or return (module "Engine").
 ORV_DECLARE_WRAP(Engine_ObjectWrap);

@@ -28,7 +28,8 @@ std::shared_ptr<Transform> Transform::Find(const std::string& path) const {
         std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         found.reset();
         for (auto& c : at->m_children)
-            if (!c->IsDestroyed() && c->GetName() == part) {
+            // By the object's name, which may have changed since the transform was made.
+            if (auto go = c->gameObject(); !c->IsDestroyed() && (go ? go->GetName() : c->GetName()) == part) {
                 found = c;
                 break;
             }

@@ -63,4 +63,17 @@ TypeInfo& TypeOf() {
     }
 }
 
+// Lets scripts pass an object of class T where its C++ interface I is taken (a data source
+// property, say) while T's script class keeps the plain object root as its base: records I as
+// the C++ base that argument reads walk to. For a class with no bound base only.
+template <class T, class I>
+void DeclareInterface() {
+    static_assert(std::is_base_of_v<I, T>, "the interface must be a C++ base of the class");
+    TypeInfo& type = TypeOf<T>();
+    if (type.base && type.base != &TypeOf<I>()) return;
+    type.base = &TypeOf<I>();
+    type.toBase = [](void* p) -> void* { return static_cast<I*>(static_cast<T*>(p)); };
+}
+
 }  // namespace lua
+

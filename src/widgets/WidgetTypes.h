@@ -1,0 +1,6 @@
+#pragma once
+namespace Orv {
+// Registers the widget components with the component registry (so that content and copies
+// carry them) and the grid's built-in row template "Prefab/GridScrollerCell". Idempotent.
+void RegisterWidgetTypes();
+}  // namespace Orv
