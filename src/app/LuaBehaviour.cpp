@@ -23,8 +23,7 @@ void LuaBehaviour::Awake() {
     lua::State* state = sd::OpenRuntime();
     if (!state) return;
     if (!sd::LookUp(*state, g_createFunction, globalFunName)) return;
-    lua::FunctionRef create = g_createFunction;  // the global may empty the cache while it runs
-    m_table = sd::CallCreate(create, Self());
+    m_table = sd::CallCreate(g_createFunction, Self());
 }
 
 void LuaBehaviour::OnEnable() { Send(Function::Enable); }

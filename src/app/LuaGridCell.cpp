@@ -24,8 +24,7 @@ void LuaGridCell::Awake() {
     lua::State* state = sd::OpenRuntime();
     if (!state) return;
     if (!sd::LookUp(*state, g_createFunction, "CreateGridCellFromHost")) return;
-    lua::FunctionRef create = g_createFunction;
-    m_table = sd::CallCreate(create, Self());
+    m_table = sd::CallCreate(g_createFunction, Self());
 }
 
 void LuaGridCell::Start() { sd::Send(m_handler, static_cast<int>(Function::Start), Self()); }

@@ -1,5 +1,6 @@
 #include "LuaScriptAdapters.h"
 
+#include "app/ScriptDriven.h"
 #include "lua/Stack.h"
 
 namespace Orv {
@@ -51,8 +52,8 @@ float LuaEnhanceScrollerDelegate::GetCellViewSize(const std::shared_ptr<listview
 CellViewPtr LuaEnhanceScrollerDelegate::GetCellView(const std::shared_ptr<listview::Scroller>& scroller,
                                                     int32_t dataIndex, int32_t cellIndex) {
     if (m_function.IsValid())
-        return Ask<CellViewPtr>(m_function, nullptr, std::string("GetCellView"), scroller, dataIndex, cellIndex);
-    return Ask<CellViewPtr>(m_getCellView, nullptr, scroller, dataIndex + 1, cellIndex + 1);
+        return scriptdriven::CallForResult<CellViewPtr>(m_function, nullptr, std::string("GetCellView"), scroller, dataIndex, cellIndex);
+    return scriptdriven::CallForResult<CellViewPtr>(m_getCellView, nullptr, scroller, dataIndex + 1, cellIndex + 1);
 }
 
 // ---- grid data source -------------------------------------------------------------------

@@ -29,23 +29,36 @@ bool HostExists();
 // false when the global is missing (the lookup logs it).
 bool LookUp(lua::State& state, lua::FunctionRef& cache, const std::string& name);
 
-// Protected call of the create function with the component's script object; the first result
-// read as a table (nil or no result: none; anything else: a script type error, after the call
-// was closed).
-template <class C>
-lua::TableRef CallCreate(lua::FunctionRef& create, const std::shared_ptr<C>& component) {
-    create.BeginPCall();
-    create.Push(component);
-    create.PCall();  // on a script error it ends the call itself and throws
-    lua::TableRef table;
+// Protected call of a live function with the arguments, its first result read as R; `none`
+// when the function is missing or released, or when it returns nothing. A result of the wrong
+// kind is a script error, raised after the call was closed.
+template <class R, class... A>
+R CallForResult(const lua::FunctionRef& fn, R none, const A&... args) {
+    if (!fn.IsValid()) return none;
+    lua::FunctionRef call = fn;  // the function may drop its last other holder while it runs
+    call.BeginPCall();
     try {
-        if (create.ResultCount() >= 1) table = create.Result<lua::TableRef>(1);
+        (call.Push(args), ...);
     } catch (...) {
-        create.EndPCall();
+        call.EndPCall();
         throw;
     }
-    create.EndPCall();
-    return table;
+    call.PCall();  // on a script error it ends the call itself and throws
+    R result = none;
+    try {
+        if (call.ResultCount() >= 1) result = call.Result<R>(1);
+    } catch (...) {
+        call.EndPCall();
+        throw;
+    }
+    call.EndPCall();
+    return result;
+}
+
+// The create global's call: the component's script object in, its table (or none) out.
+template <class C>
+lua::TableRef CallCreate(const lua::FunctionRef& create, const std::shared_ptr<C>& component) {
+    return CallForResult<lua::TableRef>(create, lua::TableRef(), component);
 }
 
 // Sends (code, component, extras...) to the handler when it is set and not released; its

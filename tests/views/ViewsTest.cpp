@@ -9,8 +9,10 @@
 #include "app/LuaEnhancedScrollerCellView.h"
 #include "app/LuaEngine.h"
 #include "app/LuaGridCell.h"
+#include "app/LuaScriptAdapters.h"
 #include "app/LuaViewBehaviour.h"
 #include "app/PoolManager.h"
+#include "widgets/GridScroller.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -268,4 +270,68 @@ TEST_F(Views, APooledViewIsNotWokenAgainAndOutlivesARestartSilently) {
     // A new component wakes under the new runtime and looks its global up there.
     LuaBehaviour::Create("UI/Views/Plain");
     EXPECT_EQ(Log(), "B Plain,Plain 4");
+}
+
+TEST_F(Views, AdaptersPassIndicesWithTheBasesOfTheirForms) {
+    auto go = engine::GameObject::Create("Lists", true);
+    auto list = go->AddComponent<listview::Scroller>();
+    auto grid = engine::GameObject::Create("Grid", true)->AddComponent<GridScroller>();
+    grid->SetNumOfColumns(3);
+    app->Run(R"(
+        calls = {}
+        function rec(...)
+          local t = {}
+          for i = 1, select('#', ...) do
+            local v = select(i, ...)
+            t[#t + 1] = type(v) == 'userdata' and 'obj' or tostring(v)
+          end
+          calls[#calls + 1] = table.concat(t, ' ')
+        end
+        function Probe(s, g, go) S, G, GO = s, g, go end
+        dispatch = Orv.LuaEnhanceScrollerDelegate.New(function(op, s, a, b)
+          rec(op, s, a, b)
+          if op == 'GetNumberOfCells' then return 3.9 elseif op == 'GetCellViewSize' then return 2.5 end
+        end)
+        three = Orv.LuaEnhanceScrollerDelegate.Create(function(s) rec('n', s) return -0.5 end,
+          function(s, d) rec('size', s, d) return 1 end, function(s, d, c) rec('view', s, d, c) end)
+        grid = Orv.LuaGridScrollerDelegate.Create(function(s) rec('grids', s) return 7 end, function(s, g, r) rec('at', s, g, r) end)
+        empty = Orv.LuaGridScrollerDelegate.New()
+        touch = Orv.LuaUILongTouchDelegate.Create(nil, nil, function(o, n) rec('exit', o, n) end)
+        bad = Orv.LuaEnhanceScrollerDelegate.New(function() return 5 end)
+    )");
+    app->State().GetFunction("Probe").Call<void>(list, grid, go);
+    app->Run(R"(
+        assert(dispatch:GetNumberOfCells(S) == 3)
+        assert(math.abs(dispatch:GetCellViewSize(S, 0) - 2.5) < 1e-6)
+        assert(dispatch:GetCellView(S, 0, 0) == nil)
+        assert(three:GetNumberOfCells(S) == 0)
+        three:GetCellViewSize(S, 0)
+        three:GetCellView(S, 0, 0)
+        assert(grid:GetNumberOfGrids(G) == 7)
+        grid:GridAt(G, G.NumOfColumns, 1)
+        assert(empty:GetNumberOfGrids(G) == 0)
+        empty:GridAt(G, 0, 0)
+        touch:OnLongClickEnter(GO)
+        touch:OnLongClickExectute(GO)
+        touch:OnLongClickExit(GO, 4)
+        local ok, err = pcall(bad.GetCellView, bad, S, 0, 0)
+        assert(not ok and tostring(err):find('expected'), tostring(err))
+        G.GridScrollerDelegate = grid
+        S.Delegate = three
+    )");
+    EXPECT_EQ(app->Eval<std::string>("table.concat(calls, ',')"),
+              "GetNumberOfCells obj nil nil,GetCellViewSize obj 0 nil,GetCellView obj 0 0,n obj,size obj 1,view obj 1 1,"
+              "grids obj,at obj 4 1,exit obj 4");
+
+    // Adapters whose runtime has closed answer 0 and null and call nothing.
+    auto source = list->Delegate();
+    auto gridSource = grid->GridScrollerDelegate();
+    ASSERT_TRUE(source && gridSource);
+    UpdateManager::Instance()->PostUpdateFinish();
+    app->Step();
+    EXPECT_EQ(source->GetNumberOfCells(list), 0);
+    EXPECT_EQ(source->GetCellViewSize(list, 0), 0.0f);
+    EXPECT_EQ(source->GetCellView(list, 0, 0), nullptr);
+    EXPECT_EQ(gridSource->GetNumberOfGrids(grid), 0);
+    EXPECT_NO_THROW(gridSource->GridAt(grid, 0, 0));
 }
