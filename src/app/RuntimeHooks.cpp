@@ -2,6 +2,7 @@
 
 #include "AsyncDispatcher.h"
 #include "PreloadingView.h"
+#include "ScriptComponentTypes.h"
 #include "engine/Application.h"
 #include "listview/ListViewTypes.h"
 #include "widgets/WidgetTypes.h"
@@ -12,6 +13,7 @@ void RegisterRuntimeHooks() {
     listview::RegisterComponentTypes();
     RegisterWidgetTypes();
     PreloadingView::RegisterTemplate();
+    RegisterScriptComponentTypes();
     engine::Application::AddAfterFirstSceneHook([] { AsyncDispatcher::Initialize(); });
 }
 
