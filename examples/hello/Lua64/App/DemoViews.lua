@@ -17,9 +17,15 @@ function CreateViewBehaviourFromHost(comp)
   comp:SetHandler(function(code)
     if code == 1 then
       comp:AllVarBind()  -- okButton, title and grid become fields of `view`
-      view.okButton.onClick:AddListener(function()
+      -- The framework's click listener: the app-wide click sound, then the action.
+      view.okButton:AddClickListener(function()
         Engine.Debug.Log("hello: view button clicked, title '" .. view.title.text .. "'")
         Pending.Finish("view click")
+        Pending.Begin("title fade")
+        view.title:DoRichTextFade(0, 0.2):OnComplete(function()
+          Engine.Debug.Log("hello: title faded out")
+          Pending.Finish("title fade")
+        end)
       end)
       view.grid.GridScrollerDelegate = Orv.LuaGridScrollerDelegate.Create(
         function(grid) return #items end,

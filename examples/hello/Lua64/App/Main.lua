@@ -48,6 +48,7 @@ function Main()
   watchUpdateFinish()
   require("App.DemoSound").Run()
   require("App.PoolDemo").Run()
+  require("App.DemoWidgets").Run()
   require("App.DemoViews").Run()
 
   coroutine.start(function()
