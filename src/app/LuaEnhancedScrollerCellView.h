@@ -95,6 +95,8 @@ protected:
 private:
     std::shared_ptr<LuaEnhancedScrollerCellView> Self();
     void PushBindings(lua_State* L) const;
+    template <class Owner, class F>
+    static void ForEachBindList(Owner& self, F&& f);
     // Sends event 1 unless this view already sent it.
     void StartStep();
 

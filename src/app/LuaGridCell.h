@@ -88,6 +88,8 @@ protected:
 private:
     std::shared_ptr<LuaGridCell> Self();
     void PushBindings(lua_State* L) const;
+    template <class Owner, class F>
+    static void ForEachBindList(Owner& self, F&& f);
 
     lua::FunctionRef m_handler;
     lua::TableRef m_table;

@@ -27,51 +27,40 @@ void LuaViewBehaviour::CreateAsyncBehaviour(const std::string& prefabName, Finis
     scriptdriven::StartOnFacade(CreateAsync(prefabName, std::move(finishCallback), withPool));
 }
 
+// Every binding list of this class, in the order they are pushed.
+template <class Owner, class F>
+void LuaViewBehaviour::ForEachBindList(Owner& self, F&& f) {
+    f(self.m_buttonList);
+    f(self.m_textList);
+    f(self.m_textMeshList);
+    f(self.m_superTextMeshList);
+    f(self.m_imageList);
+    f(self.m_toggleList);
+    f(self.m_inputFieldList);
+    f(self.m_scrollRectList);
+    f(self.m_sliderList);
+    f(self.m_scrollbarList);
+    f(self.m_luaGridCellList);
+    f(self.m_enhancedScrollerCellList);
+    f(self.m_enhancedScrollerList);
+    f(self.m_luaViewList);
+    f(self.m_gridScrollerList);
+}
+
 void LuaViewBehaviour::PushBindings(lua_State* L) const {
     LuaBehaviour::PushBindings(L);
-    PushVarBinds(L, m_buttonList);
-    PushVarBinds(L, m_textList);
-    PushVarBinds(L, m_textMeshList);
-    PushVarBinds(L, m_superTextMeshList);
-    PushVarBinds(L, m_imageList);
-    PushVarBinds(L, m_toggleList);
-    PushVarBinds(L, m_inputFieldList);
-    PushVarBinds(L, m_scrollRectList);
-    PushVarBinds(L, m_sliderList);
-    PushVarBinds(L, m_scrollbarList);
-    PushVarBinds(L, m_luaGridCellList);
-    PushVarBinds(L, m_enhancedScrollerCellList);
-    PushVarBinds(L, m_enhancedScrollerList);
-    PushVarBinds(L, m_luaViewList);
-    PushVarBinds(L, m_gridScrollerList);
+    ForEachBindList(*this, [L](const auto& list) { PushVarBinds(L, list); });
 }
 
 void LuaViewBehaviour::ClearAllBinding() {
     LuaBehaviour::ClearAllBinding();
-    m_buttonList.clear();
-    m_textList.clear();
-    m_textMeshList.clear();
-    m_superTextMeshList.clear();
-    m_imageList.clear();
-    m_toggleList.clear();
-    m_inputFieldList.clear();
-    m_scrollRectList.clear();
-    m_sliderList.clear();
-    m_scrollbarList.clear();
-    m_luaGridCellList.clear();
-    m_enhancedScrollerCellList.clear();
-    m_enhancedScrollerList.clear();
-    m_luaViewList.clear();
-    m_gridScrollerList.clear();
+    ForEachBindList(*this, [](auto& list) { list.clear(); });
 }
 
 int LuaViewBehaviour::ClearNoneBinding() {
-    return LuaBehaviour::ClearNoneBinding() + PruneVarBinds(m_buttonList) + PruneVarBinds(m_textList) +
-           PruneVarBinds(m_textMeshList) + PruneVarBinds(m_superTextMeshList) + PruneVarBinds(m_imageList) +
-           PruneVarBinds(m_toggleList) + PruneVarBinds(m_inputFieldList) + PruneVarBinds(m_scrollRectList) +
-           PruneVarBinds(m_sliderList) + PruneVarBinds(m_scrollbarList) + PruneVarBinds(m_luaGridCellList) +
-           PruneVarBinds(m_enhancedScrollerCellList) + PruneVarBinds(m_enhancedScrollerList) +
-           PruneVarBinds(m_luaViewList) + PruneVarBinds(m_gridScrollerList);
+    int removed = LuaBehaviour::ClearNoneBinding();
+    ForEachBindList(*this, [&removed](auto& list) { removed += PruneVarBinds(list); });
+    return removed;
 }
 
 }  // namespace Orv

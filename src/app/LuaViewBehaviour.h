@@ -62,6 +62,8 @@ public:
 
 protected:
     void PushBindings(lua_State* L) const override;
+    template <class Owner, class F>
+    static void ForEachBindList(Owner& self, F&& f);
     const char* ScriptClassName() const override { return "Orv.LuaViewBehaviour"; }
 };
 
