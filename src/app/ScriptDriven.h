@@ -36,23 +36,7 @@ template <class R, class... A>
 R CallForResult(const lua::FunctionRef& fn, R none, const A&... args) {
     if (!fn.IsValid()) return none;
     lua::FunctionRef call = fn;  // the function may drop its last other holder while it runs
-    call.BeginPCall();
-    try {
-        (call.Push(args), ...);
-    } catch (...) {
-        call.EndPCall();
-        throw;
-    }
-    call.PCall();  // on a script error it ends the call itself and throws
-    R result = none;
-    try {
-        if (call.ResultCount() >= 1) result = call.Result<R>(1);
-    } catch (...) {
-        call.EndPCall();
-        throw;
-    }
-    call.EndPCall();
-    return result;
+    return call.CallOr<R>(std::move(none), args...);
 }
 
 // The create global's call: the component's script object in, its table (or none) out.

@@ -95,6 +95,9 @@ public:
     // The whole protocol in one call; R = void drops the results.
     template <class R = void, class... A>
     R Call(const A&... args);
+    // The same, with `none` when the function returns nothing.
+    template <class R, class... A>
+    R CallOr(R none, const A&... args);
 };
 
 class TableRef : public RefHandle {

@@ -515,6 +515,15 @@ R FunctionRef::Call(const A&... args) {
     if constexpr (!std::is_void_v<R>) return Result<R>(1);
 }
 
+template <class R, class... A>
+R FunctionRef::CallOr(R none, const A&... args) {
+    BeginPCall();
+    detail::CallScope scope{*this, *m_cell, m_cell->frames.size()};
+    (Push(args), ...);
+    PCall();
+    return ResultCount() >= 1 ? Result<R>(1) : none;
+}
+
 template <class V>
 V TableRef::ReadTop(lua_State* L, int top) const {
     struct Restore {
