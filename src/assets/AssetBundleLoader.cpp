@@ -13,7 +13,7 @@
 namespace Orv {
 
 namespace {
-constexpr const char* kAtlasMark = "!Altas";
+constexpr const char* kAtlasMark = AssetBundleLoader::AtlasMark;
 constexpr const char* kManifestAsset = "AssetBundleManifest";
 const std::vector<std::string> kNoDependencies;
 }  // namespace

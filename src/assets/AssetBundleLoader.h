@@ -108,6 +108,8 @@ public:
 
     static constexpr const char* AssetBundleDirectory = "assetbundle";
     static constexpr const char* RawAssetsDirectory = "RawAssets";
+    // Ends the logical path of a folder's atlas template.
+    static constexpr const char* AtlasMark = "!Altas";
 
     // `host` runs the loader's routines (the asset facade's component).
     explicit AssetBundleLoader(std::weak_ptr<engine::Behaviour> host);

@@ -59,7 +59,7 @@ void AssetsUtils::CancelAysnc(int32_t asyncId) { Loader()->CancelAsync(asyncId);
 
 std::string AssetsUtils::AltasPath(const std::string& path) {
     const auto separator = path.find_last_of("/\\");
-    return (separator == std::string::npos ? std::string() : path.substr(0, separator)) + "!Altas";
+    return (separator == std::string::npos ? std::string() : path.substr(0, separator)) + AssetBundleLoader::AtlasMark;
 }
 
 // ---- typed loads ----

@@ -11,7 +11,7 @@ namespace Orv {
 
 namespace {
 
-constexpr const char* kAtlasMark = "!Altas";
+constexpr const char* kAtlasMark = AssetBundleLoader::AtlasMark;
 
 std::string NamePart(const std::string& path) {
     const auto slash = path.rfind('/');

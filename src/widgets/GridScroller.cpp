@@ -17,8 +17,6 @@ using engine::IsAlive;
 
 namespace {
 
-const char kRowTemplatePath[] = "Prefab/GridScrollerCell";
-
 std::string SlotName(int32_t column) { return "grid_" + std::to_string(column); }
 
 }  // namespace
@@ -82,9 +80,9 @@ std::shared_ptr<listview::ScrollerCellView> GridScroller::GetCellView(const std:
     }
     if (!IsAlive(gridScrollerCellPrefab)) {
         RegisterWidgetTypes();
-        auto tmpl = engine::Resources::Load<engine::GameObject>(kRowTemplatePath);
+        auto tmpl = engine::Resources::Load<engine::GameObject>(kGridRowTemplatePath);
         gridScrollerCellPrefab = tmpl ? tmpl->GetComponent<GridScrollerCell>() : nullptr;
-        if (!gridScrollerCellPrefab) throw std::runtime_error(std::string("no row template at ") + kRowTemplatePath);
+        if (!gridScrollerCellPrefab) throw std::runtime_error(std::string("no row template at ") + kGridRowTemplatePath);
     }
     auto row = std::dynamic_pointer_cast<GridScrollerCell>(listview::Scroller::GetCellView(gridScrollerCellPrefab));
     if (!row) return nullptr;

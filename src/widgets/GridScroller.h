@@ -21,6 +21,9 @@
 
 namespace Orv {
 
+// The built-in row view template.
+inline constexpr char kGridRowTemplatePath[] = "Prefab/GridScrollerCell";
+
 class GridScroller;
 
 // One row of the grid.

@@ -32,7 +32,7 @@ void RegisterWidgetTypes() {
         ComponentRegistry::Register<Grey>("Grey").Field("greyMats", &Grey::greyMats);
         ComponentRegistry::Register<DoRichTextFade>("DoRichTextFade");
         engine::Resources::AddTemplate(
-            "Prefab/GridScrollerCell",
+            kGridRowTemplatePath,
             [](const std::shared_ptr<engine::GameObject>& root) {
                 root->AddComponent<GridScrollerCell>()->cellIdentifier = "GridScrollerCell";
             },

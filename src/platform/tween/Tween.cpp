@@ -50,7 +50,6 @@ float Evaluate(Ease ease, float t) {
 std::shared_ptr<Tween> Tween::To(Getter getter, Setter setter, float endValue, float duration) {
     std::shared_ptr<Tween> t(new Tween());
     t->m_from = getter ? getter() : 0.0f;
-    t->m_getter = std::move(getter);
     t->m_setter = std::move(setter);
     t->m_to = endValue;
     t->m_duration = duration > 0 ? duration : 0;

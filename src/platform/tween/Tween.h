@@ -64,7 +64,6 @@ private:
     void Advance(float dt);
     void Finish();
 
-    Getter m_getter;
     Setter m_setter;
     float m_from = 0, m_to = 0, m_duration = 0, m_elapsed = 0;
     Ease m_ease = Ease::OutQuad;

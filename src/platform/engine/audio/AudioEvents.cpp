@@ -20,7 +20,12 @@ const char* AudioEventKindName(AudioEventKind kind) {
 }
 
 const std::vector<AudioEvent>& AudioEvents::All() { return Log(); }
-void AudioEvents::Record(AudioEvent event) { Log().push_back(std::move(event)); }
+void AudioEvents::Record(AudioEvent event) {
+    // Only the latest events are kept, so a long-running game does not grow the log.
+    auto& log = Log();
+    if (log.size() >= kCapacity) log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(kCapacity / 2));
+    log.push_back(std::move(event));
+}
 void AudioEvents::Clear() { Log().clear(); }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // What the audio system played: one record per start, stop and natural end of a sound, so that
 // tests and diagnostics can read what was heard. Main thread only.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct AudioEvent {
 class AudioEvents {
 public:
     static const std::vector<AudioEvent>& All();
+    // At most kCapacity events are held; the oldest half goes when it is reached.
+    static constexpr std::size_t kCapacity = 4096;
     static void Record(AudioEvent event);
     static void Clear();
 };
