@@ -1,9 +1,11 @@
 // Taking a copy of a 20-object template from the pool and giving it back, beside copying the
-// template and destroying the copy each time.
+// template and destroying the copy each time; and destroying many scene objects, in creation
+// order, which should cost time linear in their number.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/PoolManager.h"
 #include "engine/Debug.h"
@@ -73,6 +75,28 @@ void BM_PoolSpawnAndRelease(benchmark::State& state) {
     pm->ClearPool();
 }
 BENCHMARK(BM_PoolSpawnAndRelease);
+
+void BM_DestroyManyObjects(benchmark::State& state) {
+    Template();  // boots the engine
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<std::shared_ptr<engine::GameObject>> objects;
+    objects.reserve(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < n; ++i) {
+            objects.push_back(engine::GameObject::Create("Tile"));
+            objects.back()->AddComponent<Part>();
+        }
+        state.ResumeTiming();
+        for (auto& go : objects) engine::Object::DestroyImmediate(go);
+        state.PauseTiming();
+        objects.clear();
+        engine::ReleaseDestroyedReferences();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DestroyManyObjects)->RangeMultiplier(4)->Range(1024, 16384)->Complexity();
 
 }  // namespace
 

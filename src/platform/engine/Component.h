@@ -82,6 +82,7 @@ private:
     friend class GameObject;
     bool m_enabled = true;
     bool m_enableNotified = false;  // OnEnable ran and OnDisable has not
+    std::size_t m_enabledSlot = 0;  // place in the world's enable order while notified
     bool m_started = false;
 };
 

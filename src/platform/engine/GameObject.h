@@ -96,6 +96,7 @@ private:
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     bool m_dontDestroyOnLoad = false;
+    std::size_t m_worldSlot = 0;  // this object's place in the world's list
     int64_t m_sceneHandle = 0;
 };
 

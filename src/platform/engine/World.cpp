@@ -24,11 +24,31 @@ void World::Guarded(const std::function<void()>& fn) {
     }
 }
 
-void World::Register(const std::shared_ptr<GameObject>& go) { m_objects.push_back(go); }
+void World::Register(const std::shared_ptr<GameObject>& go) {
+    go->m_worldSlot = m_objects.size();
+    m_objects.push_back(go);
+}
 
 void World::Unregister(GameObject* go) {
-    auto it = std::find_if(m_objects.begin(), m_objects.end(), [&](auto& p) { return p.get() == go; });
-    if (it != m_objects.end()) m_objects.erase(it);
+    const std::size_t slot = go->m_worldSlot;
+    if (slot >= m_objects.size() || m_objects[slot].get() != go) return;
+    m_objects[slot].reset();
+    // Objects made and destroyed with no read in between must not grow the list without bound.
+    if (++m_objectGaps > 32 && m_objectGaps * 2 > m_objects.size()) objects();
+}
+
+const std::vector<std::shared_ptr<GameObject>>& World::objects() const {
+    if (m_objectGaps > 0) {
+        std::size_t kept = 0;
+        for (auto& go : m_objects) {
+            if (!go) continue;
+            go->m_worldSlot = kept;
+            m_objects[kept++] = std::move(go);
+        }
+        m_objects.resize(kept);
+        m_objectGaps = 0;
+    }
+    return m_objects;
 }
 
 // ---- lifecycle ------------------------------------------------------------------------
@@ -36,6 +56,7 @@ void World::Unregister(GameObject* go) {
 void World::Enable(Behaviour& b) {
     if (b.m_enableNotified) return;
     b.m_enableNotified = true;
+    b.m_enabledSlot = m_enabled.size();
     m_enabled.push_back(std::static_pointer_cast<Behaviour>(b.shared_from_this()));
     Guarded([&] { b.OnEnable(); });
 }
@@ -43,12 +64,9 @@ void World::Enable(Behaviour& b) {
 void World::Disable(Behaviour& b) {
     if (!b.m_enableNotified) return;
     b.m_enableNotified = false;
-    for (auto it = m_enabled.rbegin(); it != m_enabled.rend(); ++it) {
-        if (it->get() == &b) {
-            it->reset();
-            ++m_gaps;
-            break;
-        }
+    if (b.m_enabledSlot < m_enabled.size() && m_enabled[b.m_enabledSlot].get() == &b) {
+        m_enabled[b.m_enabledSlot].reset();
+        ++m_gaps;
     }
     Guarded([&] { b.OnDisable(); });
 }
@@ -136,7 +154,13 @@ void World::FlushDestroys() {
         for (auto& o : due) DestroyNow(o);
     }
     if (m_gaps > 32 && m_gaps * 2 > m_enabled.size()) {
-        m_enabled.erase(std::remove(m_enabled.begin(), m_enabled.end(), nullptr), m_enabled.end());
+        std::size_t kept = 0;
+        for (auto& b : m_enabled) {
+            if (!b) continue;
+            b->m_enabledSlot = kept;
+            m_enabled[kept++] = std::move(b);
+        }
+        m_enabled.resize(kept);
         m_gaps = 0;
     }
 }
@@ -191,7 +215,7 @@ void World::DestroyComponent(const std::shared_ptr<Component>& c, bool detach) {
 }
 
 void World::DestroyAll(bool keepSurvivors) {
-    auto roots = m_objects;
+    auto roots = objects();
     for (auto& go : roots) {
         if (go->IsDestroyed() || go->m_transform->parent()) continue;
         if (keepSurvivors && go->m_dontDestroyOnLoad) continue;

@@ -16,7 +16,9 @@ public:
     static World& Get();
 
     void Register(const std::shared_ptr<GameObject>& go);
-    const std::vector<std::shared_ptr<GameObject>>& objects() const { return m_objects; }
+    // Live scene objects in creation order. The list is valid until the next object is made or
+    // destroyed.
+    const std::vector<std::shared_ptr<GameObject>>& objects() const;
 
     // Lifecycle
     void ComponentAdded(GameObject& go, const std::shared_ptr<Component>& c);
@@ -75,7 +77,10 @@ private:
     void Disable(Behaviour& b);
     void Unregister(GameObject* go);
 
-    std::vector<std::shared_ptr<GameObject>> m_objects;
+    // Destroyed objects leave null slots, closed up at the next read of the list, so tearing
+    // down a scene costs time linear in its size.
+    mutable std::vector<std::shared_ptr<GameObject>> m_objects;
+    mutable std::size_t m_objectGaps = 0;
     int m_sceneBuilds = 0;
     std::vector<std::pair<std::weak_ptr<GameObject>, std::weak_ptr<Component>>> m_pendingWakes;
     std::vector<std::shared_ptr<Behaviour>> m_enabled;  // enable order; null slots are gaps

@@ -2,6 +2,8 @@
 
 #include <map>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "FrameDriver.h"
 #include "LogCapture.h"
@@ -10,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/World.h"
 
 using engine::GameObject;
 using testsupport::FrameDriver;
@@ -171,6 +174,47 @@ TEST(Lifecycle, FindReturnsActiveObjectsOnly) {
     b->SetActive(false);
     EXPECT_EQ(GameObject::Find("same"), nullptr);
     EXPECT_EQ(GameObject::Find("none"), nullptr);
+}
+
+// Destroying or disabling many at once (enough for the lists to close their gaps) keeps the
+// object list in creation order and the phases in enable order.
+TEST(Lifecycle, ManyRemovalsKeepCreationAndEnableOrder) {
+    FrameDriver f;
+    engine::Time::setFixedDeltaTime(1.0f);
+    auto j = NewJournal();
+    std::vector<std::shared_ptr<GameObject>> objects;
+    std::vector<std::shared_ptr<Recorder>> recorders;
+    for (int i = 0; i < 100; ++i) {
+        objects.push_back(GameObject::Create("o" + std::to_string(i)));
+        recorders.push_back(objects.back()->AddComponent<Recorder>(j, std::to_string(i)));
+        recorders.back()->recordFrames = false;
+    }
+    f.Step(kFrame);
+    const std::size_t before = engine::World::Get().objects().size();
+    for (int i = 0; i < 100; ++i)
+        if (i % 10 != 0) engine::Object::DestroyImmediate(objects[i]);
+    f.Step(kFrame);  // lets the enable list close its gaps
+    recorders[50]->SetEnabled(false);
+    recorders[50]->SetEnabled(true);  // now after 90
+
+    std::vector<std::string> names;
+    for (const auto& go : engine::World::Get().objects())
+        if (go->GetName().rfind('o', 0) == 0) names.push_back(go->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"o0", "o10", "o20", "o30", "o40", "o50", "o60", "o70", "o80", "o90"}));
+    EXPECT_EQ(engine::World::Get().objects().size(), before - 90);
+    EXPECT_EQ(GameObject::Find("o50"), objects[50]);
+    EXPECT_EQ(GameObject::Find("o51"), nullptr);
+
+    auto late = GameObject::Create("late")->AddComponent<Recorder>(j, "late");
+    late->recordFrames = false;
+    for (auto& r : recorders) r->recordFrames = true;
+    late->recordFrames = true;
+    j->lines.clear();
+    f.Step(kFrame);
+    std::string updates;
+    for (const auto& line : j->lines)
+        if (line.size() > 7 && line.compare(line.size() - 7, 7, ".Update") == 0) updates += line.substr(0, line.size() - 7) + " ";
+    EXPECT_EQ(updates, "0 10 20 30 40 60 70 80 90 50 late ");
 }
 
 TEST(Lifecycle, MessagesReachRegisteredReceiversOfActiveBehaviours) {
