@@ -9,6 +9,22 @@
 
 namespace engine {
 
+namespace {
+
+// Drops the null slots of a list whose entries remember their place, keeping the order.
+template <class T, class Slot>
+void CloseGaps(std::vector<std::shared_ptr<T>>& list, Slot T::*slot) {
+    std::size_t kept = 0;
+    for (auto& entry : list) {
+        if (!entry) continue;
+        (*entry).*slot = kept;
+        list[kept++] = std::move(entry);
+    }
+    list.resize(kept);
+}
+
+}  // namespace
+
 World& World::Get() {
     static World w;
     return w;
@@ -39,13 +55,7 @@ void World::Unregister(GameObject* go) {
 
 const std::vector<std::shared_ptr<GameObject>>& World::objects() const {
     if (m_objectGaps > 0) {
-        std::size_t kept = 0;
-        for (auto& go : m_objects) {
-            if (!go) continue;
-            go->m_worldSlot = kept;
-            m_objects[kept++] = std::move(go);
-        }
-        m_objects.resize(kept);
+        CloseGaps(m_objects, &GameObject::m_worldSlot);
         m_objectGaps = 0;
     }
     return m_objects;
@@ -154,13 +164,7 @@ void World::FlushDestroys() {
         for (auto& o : due) DestroyNow(o);
     }
     if (m_gaps > 32 && m_gaps * 2 > m_enabled.size()) {
-        std::size_t kept = 0;
-        for (auto& b : m_enabled) {
-            if (!b) continue;
-            b->m_enabledSlot = kept;
-            m_enabled[kept++] = std::move(b);
-        }
-        m_enabled.resize(kept);
+        CloseGaps(m_enabled, &Behaviour::m_enabledSlot);
         m_gaps = 0;
     }
 }
