@@ -101,10 +101,16 @@ void Tween::Advance(float dt) {
 }
 
 void Tween::StepAll(float scaledDelta, float unscaledDelta) {
-    // Tweens started by a step (a completion callback, say) wait for the next frame.
-    const auto now = Running();
+    // Tweens started by a step (a completion callback, say) wait for the next frame, so the step
+    // walks a copy of the list; the copy's storage is kept for the next frame (a nested step
+    // finds it taken and makes its own).
+    static std::vector<std::shared_ptr<Tween>> spare;
+    std::vector<std::shared_ptr<Tween>> now = std::move(spare);
+    now.assign(Running().begin(), Running().end());
     for (const auto& t : now)
         if (t->m_playing) t->Advance(t->m_ignoreTimeScale ? unscaledDelta : scaledDelta);
+    now.clear();
+    spare = std::move(now);
     auto& list = Running();
     list.erase(std::remove_if(list.begin(), list.end(), [](const auto& t) { return !t->m_playing; }), list.end());
 }

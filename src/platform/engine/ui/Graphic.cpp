@@ -93,6 +93,13 @@ bool Graphic::ContainsScreenPoint(const Vector2& p) const {
 }
 
 void Graphic::RebuildDirtyGraphics() {
+    // Most frames have nothing to rebuild, and those make no list.
+    const auto& list = Active();
+    const bool anyDirty = std::any_of(list.begin(), list.end(), [](const std::weak_ptr<Graphic>& w) {
+        auto g = w.lock();
+        return IsAlive(g) && (g->m_verticesDirty || g->m_materialDirty);
+    });
+    if (!anyDirty) return;
     for (const auto& g : ActiveGraphics())
         if (g->m_verticesDirty || g->m_materialDirty) g->Rebuild();
 }
