@@ -4,6 +4,7 @@
 
 #include "engine/Debug.h"
 #include "native/KelDirectoryStringString.h"
+#include "native/NativeReports.h"
 #include "native/NativeHelper.h"
 #include "native/NativeLibrary.h"
 #include "native/SDKCenter.h"
@@ -11,50 +12,25 @@
 
 namespace Orv {
 
+using native::C;
+using native::Deliver;
+using native::NativeError;
+
 namespace {
-
-const char* C(const std::optional<std::string>& t) { return t ? t->c_str() : nullptr; }
-std::optional<std::string> Copy(const char* t) { return t ? std::optional<std::string>(t) : std::nullopt; }
-
-// A native failure: the library's code in Code and NativeCode, its text as the description.
-ErrorPtr NativeError(int32_t code, const char* text) {
-    return std::make_shared<Error>(ErrorDomain::SDK, code, Copy(text), code);
-}
-
-// The report functions the library calls back; nothing may escape into the library.
+constexpr char kService[] = "Account";
 template <auto Report, class... A>
-void Guarded(A... a) noexcept {
-    try {
-        Report(a...);
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("Account report failed: ") + e.what());
-    } catch (...) {
-        engine::Debug::LogError("Account report failed");
-    }
-}
-
-// Calls one script callback; an error inside it is logged with the event's prefix and the
-// event counts as handled.
-template <class F>
-void Deliver(const char* prefix, F&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        engine::Debug::LogWarning(std::string(prefix) + e.what());
-    }
-}
-
+constexpr auto Guarded = &native::Guarded<kService, Report, A...>;
 }  // namespace
 
 Account::Account(bool published) {
     if (published) s_published.store(this, std::memory_order_release);
     engine::Debug::Log("Account init");
     zaruzer::CAccountInit();
-    zaruzer::CAccountSetCallback(&Guarded<&CAccountDidLoginFinished, int32_t, const char*>,
-                                 &Guarded<&CAccountDidLoginCancel>,
-                                 &Guarded<&CAccountDidLogoutFinished, int32_t>,
-                                 &Guarded<&CAccountDidBindingFinished, const char*, int32_t>,
-                                 &Guarded<&CAccountDidAntiAddictionQueryFinished, int32_t>);
+    zaruzer::CAccountSetCallback(Guarded<&CAccountDidLoginFinished, int32_t, const char*>,
+                                 Guarded<&CAccountDidLoginCancel>,
+                                 Guarded<&CAccountDidLogoutFinished, int32_t>,
+                                 Guarded<&CAccountDidBindingFinished, const char*, int32_t>,
+                                 Guarded<&CAccountDidAntiAddictionQueryFinished, int32_t>);
 }
 
 Account::~Account() {
@@ -66,7 +42,7 @@ Account::~Account() {
 
 void Account::CAccountDidLoginFinished(int32_t errorCode, const char* error) {
     // The text decides: a login with a code but no text succeeded.
-    ErrorPtr record = error && *error ? NativeError(errorCode, error) : nullptr;
+    ErrorPtr record = native::ErrorIfText(errorCode, error);
     engine::Debug::Log("ErrorCode:" + std::to_string(errorCode) + "Error:" + (error ? error : ""));
     SDKSyncEvent::Post(std::move(record), 0, SDKSyncEvent::DidLoginFinished);
 }

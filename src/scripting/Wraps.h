@@ -86,6 +86,13 @@ ORV_DECLARE_WRAP(Orv_SurverControlWrap);
 ORV_DECLARE_WRAP(Orv_LocalControlWrap);
 ORV_DECLARE_WRAP(Orv_HelperControlWrap);
 ORV_DECLARE_WRAP(Orv_SDKHelpWrap);
+// Sharing, notifications and rewarded ads (module "Orv").
+ORV_DECLARE_WRAP(Orv_ShareWrap);
+ORV_DECLARE_WRAP(Orv_LocalPushWrap);
+ORV_DECLARE_WRAP(Orv_RemotePushWrap);
+ORV_DECLARE_WRAP(Orv_AdmobWrap);
+ORV_DECLARE_WRAP(Orv_AdInfoWrap);
+ORV_DECLARE_WRAP(Orv_AdControlWrap);
 // The standard library's module "Std".
 ORV_DECLARE_WRAP(Std_StringDictionaryWrap);
 

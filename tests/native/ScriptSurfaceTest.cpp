@@ -12,15 +12,6 @@ using testsupport::Zaruzer;
 
 namespace {
 testsupport::AppHarness::Files Package() { return {{"Lua64/App/Main.lua", "function Main() end"}}; }
-
-std::string ErrorOf(testsupport::AppHarness& app, const std::string& code) {
-    try {
-        app.Run(code);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return {};
-}
 }  // namespace
 
 TEST(NativeScripts, KelDirectoryStringStringKeepsOrderAndRefusesBadKeysUnchanged) {
@@ -71,12 +62,12 @@ TEST(NativeScripts, TheStandardDictionarySetsRemovesAndCounts) {
 TEST(NativeScripts, NilWhereItIsForbiddenIsAScriptErrorBeforeAnyLibraryCall) {
     testsupport::AppHarness app(Package());
     Zaruzer::Reset();
-    EXPECT_THAT(ErrorOf(app, "Orv.NativeBridge.CallStaticVoidMethodByKel('c', 'm', nil)"), HasSubstr("param is nil"));
-    EXPECT_THAT(ErrorOf(app, "Orv.NativeBridge.CallStaticBoolMethodByKel('c', 'm', nil)"), HasSubstr("param is nil"));
-    EXPECT_THAT(ErrorOf(app, "Orv.DeviceUtil.GetMetaData(nil)"), HasSubstr("param is nil"));
+    EXPECT_THAT(app.ErrorOf("Orv.NativeBridge.CallStaticVoidMethodByKel('c', 'm', nil)"), HasSubstr("param is nil"));
+    EXPECT_THAT(app.ErrorOf("Orv.NativeBridge.CallStaticBoolMethodByKel('c', 'm', nil)"), HasSubstr("param is nil"));
+    EXPECT_THAT(app.ErrorOf("Orv.DeviceUtil.GetMetaData(nil)"), HasSubstr("param is nil"));
     EXPECT_TRUE(Zaruzer::Calls("CNativeBridge").empty());
     app.Run("held = Orv.SDKCenter.GetGameAnalytics()");
-    EXPECT_THAT(ErrorOf(app, "Orv.SDKCenter.SetGameAnalytics(nil)"), HasSubstr("gameAnalysis is nil"));
+    EXPECT_THAT(app.ErrorOf("Orv.SDKCenter.SetGameAnalytics(nil)"), HasSubstr("gameAnalysis is nil"));
     app.Run("assert(Orv.SDKCenter.GetGameAnalytics() == held)");
 }
 

@@ -65,6 +65,15 @@ public:
         return *host->LuaState();
     }
     void Run(const std::string& code) { State().DoString(code, "=test"); }
+    // The error the snippet raises, or "" when it runs through.
+    std::string ErrorOf(const std::string& code) {
+        try {
+            Run(code);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return {};
+    }
     template <class T>
     T Eval(const std::string& expr) {
         State().DoString("function __eval() return " + expr + " end", "=test");

@@ -42,9 +42,51 @@ typedef char* ZOwned;
     X(CAccountSetCallback, 3, ZAccountDidBindingFinished, void, (ZText result, int32_t code), (result, code)) \
     X(CAccountSetCallback, 4, ZAccountDidAntiAddictionQueryFinished, void, (int32_t result), (result))
 
+/* The sharing service's three results (error text first, then the code). */
+#define ZARUZER_SHARE_CALLBACKS(X)                                                                    \
+    X(CShareSetCallback, 0, ZShareDidShareFinish, void, (ZText error, int32_t code), (error, code))   \
+    X(CShareSetCallback, 1, ZShareDidLikeFinish, void, (ZText error, int32_t code), (error, code))    \
+    X(CShareSetCallback, 2, ZShareDidInviteFinish, void, (ZText error, int32_t code), (error, code))
+
+/* The remote-push token. */
+#define ZARUZER_REMOTEPUSH_CALLBACKS(X) \
+    X(CRemotePushSetCallback, 0, ZRemotePushRegisterFinish, void, (ZText token), (token))
+
+/* The rewarded-ad service's six events (failures: code, then text). */
+#define ZARUZER_ADMOB_CALLBACKS(X)                                                                                  \
+    X(CAdmobSetCallback, 0, ZAdmobDidRewardedAdLoaded, void, (), ())                                                \
+    X(CAdmobSetCallback, 1, ZAdmobDidRewardedAdFailedToLoad, void, (int32_t errorCode, ZText error), (errorCode, error)) \
+    X(CAdmobSetCallback, 2, ZAdmobDidRewardedAdOpened, void, (), ())                                                \
+    X(CAdmobSetCallback, 3, ZAdmobDidRewardedAdClosed, void, (), ())                                                \
+    X(CAdmobSetCallback, 4, ZAdmobDidRewardedAdFailedToShow, void, (int32_t errorCode, ZText error), (errorCode, error)) \
+    X(CAdmobSetCallback, 5, ZAdmobDidUserEarnedReward, void, (ZText type, int32_t amount), (type, amount))
+
+/* The voice service's nine results, in the order CGameVoiceSetCallback takes them. */
+#define ZARUZER_GAMEVOICE_CALLBACKS(X)                                                                                    \
+    X(CGameVoiceSetCallback, 0, ZGameVoiceDidJoinRoom, void, (int32_t compleCode, ZText roomName, int32_t memberID),      \
+      (compleCode, roomName, memberID))                                                                                   \
+    X(CGameVoiceSetCallback, 1, ZGameVoiceDidStatusUpdate, void, (int32_t status, ZText rootName, int32_t memberID),      \
+      (status, rootName, memberID))                                                                                       \
+    X(CGameVoiceSetCallback, 2, ZGameVoiceDidQuitRoom, void, (int32_t compleCode, ZText rootName), (compleCode, rootName)) \
+    X(CGameVoiceSetCallback, 3, ZGameVoiceDidUpdloadFile, void, (int32_t compleCode, ZText filePath, ZText fileID),       \
+      (compleCode, filePath, fileID))                                                                                     \
+    X(CGameVoiceSetCallback, 4, ZGameVoiceDidDownloadFile, void, (int32_t compleCode, ZText filePath, ZText fileID),      \
+      (compleCode, filePath, fileID))                                                                                     \
+    X(CGameVoiceSetCallback, 5, ZGameVoiceDidPlayRecordedFile, void, (int32_t compleCode, ZText filePath),              \
+      (compleCode, filePath))                                                                                             \
+    X(CGameVoiceSetCallback, 6, ZGameVoiceDidApplyMessageKey, void, (int32_t compleCode), (compleCode))                   \
+    X(CGameVoiceSetCallback, 7, ZGameVoiceDidSpeechToText, void, (int32_t compleCode, ZText fileID, ZText result),        \
+      (compleCode, fileID, result))                                                                                       \
+    X(CGameVoiceSetCallback, 8, ZGameVoiceDidStreamSpeechToText, void, (int32_t compleCode, int32_t erroCode, ZText result), \
+      (compleCode, erroCode, result))
+
 #define ZARUZER_CALLBACKS(X)         \
     ZARUZER_NATIVEBRIDGE_CALLBACKS(X) \
-    ZARUZER_ACCOUNT_CALLBACKS(X)
+    ZARUZER_ACCOUNT_CALLBACKS(X)     \
+    ZARUZER_SHARE_CALLBACKS(X)       \
+    ZARUZER_REMOTEPUSH_CALLBACKS(X)  \
+    ZARUZER_ADMOB_CALLBACKS(X)       \
+    ZARUZER_GAMEVOICE_CALLBACKS(X)
 
 #define ZARUZER_CALLBACK_TYPEDEF(setter, index, type, result, params, args) typedef result(*type) params;
 ZARUZER_CALLBACKS(ZARUZER_CALLBACK_TYPEDEF)
@@ -131,11 +173,111 @@ ZARUZER_CALLBACKS(ZARUZER_CALLBACK_TYPEDEF)
     X(CAccountUseSDKExitWindow, void, (), ())                                                        \
     X(CAccountApplicationExit, void, (), ())
 
+/* The sharing service (the script names differ: ShareMusic calls CShareShareMusicURL, ...). */
+#define ZARUZER_SHARE_ENTRIES(X)                                                                                   \
+    X(CShareInit, void, (), ())                                                                                    \
+    X(CShareSetCallback, void,                                                                                     \
+      (ZShareDidShareFinish shareFinish, ZShareDidLikeFinish likeFinish, ZShareDidInviteFinish inviteFinish),      \
+      (shareFinish, likeFinish, inviteFinish))                                                                     \
+    X(CSharePrepare, void, (), ())                                                                                 \
+    X(CShareIsDefault, int32_t, (), ())                                                                            \
+    X(CShareShareText, void, (ZText text, int32_t scene), (text, scene))                                           \
+    X(CShareShareImage, void,                                                                                      \
+      (ZText shareImage, ZText thumbImage, ZText tagName, ZText description, ZText title, ZText messageExt,        \
+       ZText action, int32_t scene, int32_t shareType),                                                            \
+      (shareImage, thumbImage, tagName, description, title, messageExt, action, scene, shareType))                 \
+    X(CShareShareMusicURL, void,                                                                                   \
+      (ZText musicURL, ZText dataURL, ZText description, ZText title, ZText thumbImage, int32_t scene),            \
+      (musicURL, dataURL, description, title, thumbImage, scene))                                                  \
+    X(CShareShareVideoURL, void, (ZText videoURL, ZText description, ZText title, ZText thumbImage, int32_t scene), \
+      (videoURL, description, title, thumbImage, scene))                                                           \
+    X(CShareShareLinkURL, void,                                                                                    \
+      (ZText urlstring, ZText tagName, ZText description, ZText title, ZText thumbImage, int32_t scene),           \
+      (urlstring, tagName, description, title, thumbImage, scene))                                                 \
+    X(CShareLike, void, (ZDict paras), (paras))                                                                    \
+    X(CShareInvite, void, (ZText appLinkURL, ZText descp, ZText imgUrlOrPath, ZDict paras),                       \
+      (appLinkURL, descp, imgUrlOrPath, paras))
+
+/* Local notifications ("Funtion" as exported). */
+#define ZARUZER_LOCALPUSH_ENTRIES(X)                                                                      \
+    X(CLocalPushPrepare, void, (), ())                                                                    \
+    X(CLocalPushSetOtherInfo, void, (ZText key, ZText value), (key, value))                               \
+    X(CLocalPushCallFuntionBegin, void, (), ())                                                           \
+    X(CLocalPushAddFunctionParam, void, (ZText key, ZText value), (key, value))                           \
+    X(CLocalPushCallFunction, void, (ZText name), (name))                                                 \
+    X(CLocalPushCallFunctionEnd, void, (), ())                                                            \
+    X(CLocalPushCancelPush, void, (ZText key), (key))                                                     \
+    X(CLocalPushSetPush, void, (ZText key, ZText title, ZText content, ZText time, int32_t repeatUnit),   \
+      (key, title, content, time, repeatUnit))
+
+/* Remote notifications. */
+#define ZARUZER_REMOTEPUSH_ENTRIES(X)                                                        \
+    X(CRemotePushInit, void, (), ())                                                         \
+    X(CRemotePushSetCallback, void, (ZRemotePushRegisterFinish registerFinish), (registerFinish)) \
+    X(CRemotePushRegisterPush, void, (), ())                                                 \
+    X(CRemotePushUnregisterPush, void, (), ())
+
+/* Rewarded ads. */
+#define ZARUZER_ADMOB_ENTRIES(X)                                                                                 \
+    X(CAdmobInit, void, (), ())                                                                                  \
+    X(CAdmobIsDefault, int32_t, (), ())                                                                          \
+    X(CAdmobSetCallback, void,                                                                                   \
+      (ZAdmobDidRewardedAdLoaded loaded, ZAdmobDidRewardedAdFailedToLoad failedToLoad, ZAdmobDidRewardedAdOpened opened, \
+       ZAdmobDidRewardedAdClosed closed, ZAdmobDidRewardedAdFailedToShow failedToShow,                           \
+       ZAdmobDidUserEarnedReward earnedReward),                                                                  \
+      (loaded, failedToLoad, opened, closed, failedToShow, earnedReward))                                        \
+    X(CAdmobPrepare, void, (), ())                                                                               \
+    X(CAdmobCreateRewardAd, void, (ZText strAdId, ZText strUserId, ZText strCustomData), (strAdId, strUserId, strCustomData)) \
+    X(CAdmobShowRewardAd, void, (), ())
+
+/* Voice chat. */
+#define ZARUZER_GAMEVOICE_ENTRIES(X)                                                                              \
+    X(CGameVoiceInit, void, (), ())                                                                               \
+    X(CGameVoiceSetCallback, void,                                                                                \
+      (ZGameVoiceDidJoinRoom joinRoom, ZGameVoiceDidStatusUpdate statusUpdate, ZGameVoiceDidQuitRoom quitRoom,    \
+       ZGameVoiceDidUpdloadFile uploadFile, ZGameVoiceDidDownloadFile downloadFile,                               \
+       ZGameVoiceDidPlayRecordedFile playRecordedFile, ZGameVoiceDidApplyMessageKey applyMessageKey,              \
+       ZGameVoiceDidSpeechToText speechToText, ZGameVoiceDidStreamSpeechToText streamSpeechToText),              \
+      (joinRoom, statusUpdate, quitRoom, uploadFile, downloadFile, playRecordedFile, applyMessageKey, speechToText, \
+       streamSpeechToText))                                                                                       \
+    X(CGameVoiceSetOpenId, void, (ZText openId), (openId))                                                        \
+    X(CGameVoicePrepare, void, (), ())                                                                            \
+    X(CGameVoiceApplyMessageKey, void, (int32_t msTime), (msTime))                                                \
+    X(CGameVoiceIsDefault, int32_t, (), ())                                                                       \
+    X(CGameVoiceIsCompleteSuccess, int32_t, (int32_t code), (code))                                               \
+    X(CGameVoiceIsVoiceSuccess, int32_t, (int32_t code), (code))                                                  \
+    X(CGameVoiceSetMaxMessageLength, int32_t, (int32_t msTime), (msTime))                                         \
+    X(CGameVoiceStartRecording, int32_t, (ZText savePath), (savePath))                                            \
+    X(CGameVoiceStopRecording, int32_t, (), ())                                                                   \
+    X(CGameVoiceUploadRecordedFile, int32_t, (ZText savePath, int32_t timeout), (savePath, timeout))              \
+    X(CGameVoiceDownloadRecordedFile, int32_t, (ZText fileID, ZText savePath, int32_t timeout), (fileID, savePath, timeout)) \
+    X(CGameVoicePlayRecordedFile, int32_t, (ZText voiceFilePath), (voiceFilePath))                                \
+    X(CGameVoiceStopPlayFile, int32_t, (), ())                                                                    \
+    X(CGameVoiceSpeechToText, int32_t, (ZText fileId, int32_t timeout, int32_t language), (fileId, timeout, language)) \
+    X(CGameVoiceJoinTeamRoom, int32_t, (ZText roomName, int32_t msTime), (roomName, msTime))                      \
+    X(CGameVoiceJoinNationalRoom, int32_t, (ZText roomName, int32_t msTime), (roomName, msTime))                  \
+    X(CGameVoiceJoinFMRoom, int32_t, (ZText roomName, int32_t msTime), (roomName, msTime))                        \
+    X(CGameVoiceQuitRoom, int32_t, (ZText roomName, int32_t msTime), (roomName, msTime))                          \
+    X(CGameVoiceSetMode, void, (int32_t mode), (mode))                                                            \
+    X(CGameVoiceGetMicLevel, int32_t, (int32_t fadeOut), (fadeOut))                                               \
+    X(CGameVoiceGetSpeakerLevel, int32_t, (), ())                                                                 \
+    X(CGameVoiceSetSpeakerVolume, int32_t, (int32_t vol), (vol))                                                  \
+    X(CGameVoiceTestMic, int32_t, (), ())                                                                         \
+    X(CGameVoiceOpenMic, int32_t, (), ())                                                                         \
+    X(CGameVoiceCloseMic, int32_t, (), ())                                                                        \
+    X(CGameVoiceOpenSpeaker, int32_t, (), ())                                                                     \
+    X(CGameVoiceCloseSpeaker, int32_t, (), ())
+
 #define ZARUZER_ENTRIES(X)          \
     ZARUZER_DICTIONARY_ENTRIES(X)   \
     ZARUZER_NATIVEBRIDGE_ENTRIES(X) \
     ZARUZER_GAMEANALYTICS_ENTRIES(X) \
-    ZARUZER_ACCOUNT_ENTRIES(X)
+    ZARUZER_ACCOUNT_ENTRIES(X)      \
+    ZARUZER_SHARE_ENTRIES(X)        \
+    ZARUZER_LOCALPUSH_ENTRIES(X)    \
+    ZARUZER_REMOTEPUSH_ENTRIES(X)   \
+    ZARUZER_ADMOB_ENTRIES(X)        \
+    ZARUZER_GAMEVOICE_ENTRIES(X)
 
 #ifdef __cplusplus
 }
