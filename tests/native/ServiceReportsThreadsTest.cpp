@@ -1,4 +1,4 @@
-// Sharing, ad and token reports fired from many library threads at once, while the main thread
+// Sharing, ad, token and voice reports fired from many library threads at once, while the main thread
 // reads and writes the kept token: every report reaches its callback on the main thread, each
 // thread's in the order it fired them.
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "ZaruzerControl.h"
 #include "app/Runloop.h"
 #include "native/Admob.h"
+#include "native/GameVoice.h"
 #include "native/RemotePush.h"
 #include "native/SDKCenter.h"
 #include "native/Share.h"
@@ -24,7 +25,7 @@ using testsupport::Zaruzer;
     Zaruzer::Control<decltype(&::ZaruzerCtlFire_##setter##_##index)>("ZaruzerCtlFire_" #setter "_" #index)(0, \
                                                                                                    __VA_ARGS__)
 
-TEST(ServiceThreads, ShareAdAndTokenReportsFromSeveralThreadsArriveOnTheMainThreadInEachThreadsOrder) {
+TEST(ServiceThreads, ShareAdTokenAndVoiceReportsFromSeveralThreadsArriveOnTheMainThreadInEachThreadsOrder) {
     testsupport::FrameDriver f;
     auto runloop = Orv::Runloop::Instance();  // reports queued before it exists would be dropped
     const auto mainId = std::this_thread::get_id();
@@ -48,6 +49,8 @@ TEST(ServiceThreads, ShareAdAndTokenReportsFromSeveralThreadsArriveOnTheMainThre
             const auto& t = token.value_or("?");
             note("token" + t.substr(0, t.find(':')), std::stoi(t.substr(t.find(':') + 1)));
         }));
+    SDKCenter::GetGameVoice()->SetDidJoinRoomCallback(Orv::GameVoice::DidJoinRoomDelegate::FromFunction(
+        [&](int32_t, std::optional<std::string> room, int32_t member) { note("voice" + room.value_or("?"), member); }));
     constexpr int kThreads = 4, kReports = 30;
     std::atomic<bool> go{false};
     std::vector<std::thread> threads;
@@ -59,6 +62,7 @@ TEST(ServiceThreads, ShareAdAndTokenReportsFromSeveralThreadsArriveOnTheMainThre
                 FIRE_ON_THIS_THREAD(CShareSetCallback, 0, (id + ":x").c_str(), n);
                 FIRE_ON_THIS_THREAD(CAdmobSetCallback, 5, id.c_str(), n);
                 FIRE_ON_THIS_THREAD(CRemotePushSetCallback, 0, (id + ":" + std::to_string(n)).c_str());
+                FIRE_ON_THIS_THREAD(CGameVoiceSetCallback, 0, 0, id.c_str(), n);
             }
         });
     }
@@ -70,7 +74,7 @@ TEST(ServiceThreads, ShareAdAndTokenReportsFromSeveralThreadsArriveOnTheMainThre
     for (auto& t : threads) t.join();
     f.Step();
     EXPECT_FALSE(offMain);
-    ASSERT_EQ(seen.size(), static_cast<size_t>(3 * kThreads));
+    ASSERT_EQ(seen.size(), static_cast<size_t>(4 * kThreads));
     for (const auto& [key, ns] : seen) {
         ASSERT_EQ(ns.size(), static_cast<size_t>(kReports)) << key;
         for (int n = 0; n < kReports; ++n) EXPECT_EQ(ns[n], n) << key;
