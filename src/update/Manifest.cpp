@@ -1,10 +1,7 @@
 #include "update/Manifest.h"
 
 #include <charconv>
-#include <filesystem>
 #include <limits>
-
-#include "files/FileUtils.h"
 
 namespace Orv {
 
@@ -38,7 +35,10 @@ int32_t Number(std::string_view value, const char* what, size_t line, const std:
                               " is not a 32-bit integer");
 }
 
-void ParseLines(Manifest& m, std::string_view text, const std::string& source) {
+}  // namespace
+
+void Manifest::ParseFrom(std::string_view text, const std::string& source) {
+    Manifest& m = *this;
     if (!m.List) throw std::runtime_error("Manifest.Parse: List is nil");
     if (!m.PathList) throw std::runtime_error("Manifest.Parse: PathList is nil");
     Manifest::InfoTable& table = *m.List;
@@ -76,8 +76,6 @@ void ParseLines(Manifest& m, std::string_view text, const std::string& source) {
         paths.push_back(std::move(path));
     }
 }
-
-}  // namespace
 
 namespace manifest {
 
@@ -177,29 +175,16 @@ void Manifest::PathArray::RemoveAt(int32_t index) {
 
 // ---- Manifest -------------------------------------------------------------------------------
 
-void Manifest::Parse(const std::string& path) {
-    Path = path;
-    auto bytes = FileUtils::Instance()->GetDataFromFile(path);
-    if (!bytes || bytes->empty()) return;
-    ParseLines(*this, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path);
-}
-
 void Manifest::Parse(std::span<const uint8_t> data) {
     Parse(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
-void Manifest::Parse(std::string_view text) { ParseLines(*this, text, "manifest"); }
+void Manifest::Parse(std::string_view text) { ParseFrom(text, "manifest"); }
 
 void Manifest::Clean() {
     if (List) List->Clear();
     else List = std::make_shared<InfoTable>();
     Version = 0;
-}
-
-void Manifest::DeleteFile() {
-    if (!Path || Path->empty()) return;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(*Path, ec)) std::filesystem::remove(*Path);
 }
 
 // ---- DiffResult -----------------------------------------------------------------------------
@@ -213,6 +198,18 @@ Manifest::InfoPtr DiffResult::Get(int32_t index) const {
     if (index < 0) throw std::out_of_range("DiffResult.Get: the index " + std::to_string(index) + " is negative");
     if (static_cast<size_t>(index) >= m_diffInfos.size()) return nullptr;
     return m_diffInfos[static_cast<size_t>(index)];
+}
+
+std::shared_ptr<DiffResult> DiffResult::Compare(const Manifest* main, const Manifest& other) {
+    if (!other.List) return nullptr;
+    auto result = std::make_shared<DiffResult>();
+    const Manifest::InfoTable* have = main ? main->List.get() : nullptr;
+    other.List->ForEach([&](const std::string& hash, const Manifest::InfoPtr& info) {
+        if (!have) throw std::runtime_error(main ? "the main manifest's List is nil" : "the main manifest is nil");
+        if (have->ContainsKey(hash) || !info) return;
+        result->AddInfo(info);
+    });
+    return result;
 }
 
 int32_t DiffResult::TotalBytes() const {

@@ -105,10 +105,19 @@ public:
     void DeleteFile();
 
     std::string ToString() const { return "Orv.Manifest"; }
+
+private:
+    // `source` names the text in format errors.
+    void ParseFrom(std::string_view text, const std::string& source);
 };
 
 class DiffResult {
 public:
+    // The entries of `other` whose hash `main` lacks, in `other`'s order (entries set to null
+    // skipped); null when `other` has no entry table. A null `main` or one without an entry
+    // table raises once `other` has an entry.
+    static std::shared_ptr<DiffResult> Compare(const Manifest* main, const Manifest& other);
+
     // Adds the entry's Size to the total, then appends the entry (null counts as size 0).
     void AddInfo(Manifest::InfoPtr info);
     // The entry at the 0-based index; null at Count or beyond; a negative index raises.
