@@ -1,6 +1,6 @@
 #include "update/Manifest.h"
 
-#include <charconv>
+#include <algorithm>
 #include <limits>
 
 namespace Orv {
@@ -43,6 +43,10 @@ void Manifest::ParseFrom(std::string_view text, const std::string& source) {
     if (!m.PathList) throw std::runtime_error("Manifest.Parse: PathList is nil");
     Manifest::InfoTable& table = *m.List;
     std::vector<std::string>& paths = m.PathList->Items;
+    // One pass of memchr is cheap beside growing the table line by line.
+    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    table.Reserve(static_cast<size_t>(table.Count()) + lines);
+    paths.reserve(paths.size() + lines);
     size_t i = 0, start = 0;
     while (start <= text.size()) {
         const size_t lf = text.find('\n', start);
