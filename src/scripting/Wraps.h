@@ -74,6 +74,11 @@ ORV_DECLARE_WRAP(Orv_GridCellWrap);
 ORV_DECLARE_WRAP(Orv_UILongTouchWrap);
 ORV_DECLARE_WRAP(Orv_GreyWrap);
 
+// Compression and crypto helpers (global table, then Orv)
+ORV_DECLARE_WRAP(AESEncryptWrap);
+ORV_DECLARE_WRAP(Base64EncryptWrap);
+ORV_DECLARE_WRAP(Orv_ZLibUtilsWrap);
+
 // The engine stand-in's classes that framework members take or return (module "Engine").
 ORV_DECLARE_WRAP(Engine_ObjectWrap);
 ORV_DECLARE_WRAP(Engine_GameObjectWrap);
