@@ -5,6 +5,7 @@
 #include "ScriptComponentTypes.h"
 #include "engine/Application.h"
 #include "listview/ListViewTypes.h"
+#include "native/LangLabel.h"
 #include "widgets/WidgetTypes.h"
 
 namespace Orv {
@@ -14,6 +15,7 @@ void RegisterRuntimeHooks() {
     RegisterWidgetTypes();
     PreloadingView::RegisterTemplate();
     RegisterScriptComponentTypes();
+    LangLabel::RegisterType();
     engine::Application::AddAfterFirstSceneHook([] { AsyncDispatcher::Initialize(); });
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// The word filter and its word list "Lang/badwords.txt".
+// The word filter over the content's "Lang/badwords.txt": tests and masks player text.
+// Matching compares UTF-16 code units, case-sensitive; a masked unit becomes "*".
+// Main thread only.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,14 +13,30 @@ class FilterWord {
 public:
     // The single filter; the first call makes it and loads the word list.
     static std::shared_ptr<FilterWord> CreateInstance();
+    // Forgets the single filter; the next CreateInstance makes and loads a new one.
+    static void PurgeInstance();
+    // A filter of its own (not the single one), with the list read at once.
+    static std::shared_ptr<FilterWord> New();
+
     // Reloads the word list; when the file is absent the previous list stays.
     void Init();
-    const std::vector<std::string>& Words() const { return m_words; }
+    // Whether the text holds a word (or, fuzzy, a word's characters in order of first occurrence).
+    bool HasFilterWord(const std::optional<std::string>& strRes, bool fuzzy) const;
+    // The text with every word masked; a text with nothing masked comes back byte for byte,
+    // null stays null.
+    std::optional<std::string> Filter(const std::optional<std::string>& strRes, bool fuzzy) const;
+
+    // The list as read (empty pieces included); null until a list was read.
+    const std::optional<std::vector<std::u16string>>& Words() const { return m_words; }
+    // Sets the list directly (the pieces of the file between commas).
+    void SetWords(const std::string& commaSeparated);
     int InitCount() const { return m_initCount; }
 
 private:
     FilterWord() = default;
-    std::vector<std::string> m_words;
+    static std::shared_ptr<FilterWord> Singleton;
+
+    std::optional<std::vector<std::u16string>> m_words;
     int m_initCount = 0;
 };
 
