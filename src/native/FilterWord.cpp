@@ -74,6 +74,12 @@ std::shared_ptr<FilterWord> FilterWord::New() {
     return filter;
 }
 
+std::shared_ptr<FilterWord> FilterWord::WithList(const std::string& commaSeparated) {
+    std::shared_ptr<FilterWord> filter(new FilterWord());
+    filter->SetWords(commaSeparated);
+    return filter;
+}
+
 void FilterWord::Init() {
     ++m_initCount;
     auto bytes = FileUtils::Instance()->GetDataFromFile("Lang/badwords.txt");

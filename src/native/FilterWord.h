@@ -28,7 +28,8 @@ public:
 
     // The list as read (empty pieces included); null until a list was read.
     const std::optional<std::vector<std::u16string>>& Words() const { return m_words; }
-    // Sets the list directly (the pieces of the file between commas).
+    // A filter over the given list (the file's form: words between commas), reading no file.
+    static std::shared_ptr<FilterWord> WithList(const std::string& commaSeparated);
     void SetWords(const std::string& commaSeparated);
     int InitCount() const { return m_initCount; }
 
