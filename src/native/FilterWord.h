@@ -9,6 +9,8 @@
 
 namespace Orv {
 
+class WordAutomaton;
+
 class FilterWord {
 public:
     // The single filter; the first call makes it and loads the word list.
@@ -38,6 +40,10 @@ private:
     static std::shared_ptr<FilterWord> Singleton;
 
     std::optional<std::vector<std::u16string>> m_words;
+    // Finds, in one pass over a text, every word of the list that it holds; made with the list.
+    std::shared_ptr<const WordAutomaton> m_automaton;
+    // The words holding "*": masking can make a text hold them where it did not before.
+    std::vector<size_t> m_starWords;
     int m_initCount = 0;
 };
 
