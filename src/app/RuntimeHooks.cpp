@@ -6,6 +6,7 @@
 #include "engine/Application.h"
 #include "listview/ListViewTypes.h"
 #include "update/TestCompression.h"
+#include "native/LangLabel.h"
 #include "widgets/WidgetTypes.h"
 
 namespace Orv {
@@ -16,6 +17,7 @@ void RegisterRuntimeHooks() {
     PreloadingView::RegisterTemplate();
     RegisterScriptComponentTypes();
     TestCompression::RegisterComponentType();
+    LangLabel::RegisterType();
     engine::Application::AddAfterFirstSceneHook([] { AsyncDispatcher::Initialize(); });
 }
 

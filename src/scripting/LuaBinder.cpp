@@ -218,7 +218,7 @@ constexpr Entry kOrvClasses[] = {
     {"AccelerationUI", nullptr},
     {"CacheImage", &Orv_CacheImageWrap::Register},
     {"PermissionManager", nullptr},
-    {"ClipboardExtension", nullptr},
+    {"ClipboardExtension", &Orv_ClipboardExtensionWrap::Register},
     {"AdInfo", nullptr},
     {"AdControl", nullptr},
     {"QuickControl", nullptr},

@@ -30,6 +30,7 @@ ORV_DECLARE_WRAP(RecordeBundlesWrap);
 ORV_DECLARE_WRAP(Orv_ErrorWrap);
 ORV_DECLARE_WRAP(Orv_LangWrap);
 ORV_DECLARE_WRAP(Orv_CoreWrap);
+ORV_DECLARE_WRAP(Orv_ClipboardExtensionWrap);
 ORV_DECLARE_WRAP(Orv_ReachabilityWrap);
 ORV_DECLARE_WRAP(Orv_AssetsUtilsWrap);
 ORV_DECLARE_WRAP(Orv_I18nUtilsWrap);

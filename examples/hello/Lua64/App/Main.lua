@@ -52,6 +52,7 @@ function Main()
   require("App.DemoWidgets").Run()
   require("App.DemoViews").Run()
   require("App.DemoCompression").Run()
+  require("App.DemoText").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")
