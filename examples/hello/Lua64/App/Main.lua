@@ -51,6 +51,8 @@ function Main()
   require("App.PoolDemo").Run()
   require("App.DemoWidgets").Run()
   require("App.DemoViews").Run()
+  require("App.DemoCompression").Run()
+  require("App.DemoText").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")
