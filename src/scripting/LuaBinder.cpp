@@ -205,11 +205,11 @@ constexpr Entry kOrvClasses[] = {
     {"PageScroller", nullptr},
     {"TimerLoop", &Orv_TimerLoopWrap::Register},
     {"UpdateManager", &Orv_UpdateManagerWrap::Register},
-    {"Manifest", nullptr},
+    {"Manifest", &Orv_ManifestWrap::Register},
     {"FileCoper", &Orv_FileCoperWrap::Register},
     {"FileDeleter", &Orv_FileDeleterWrap::Register},
     {"DeviceUtil", &Orv_DeviceUtilWrap::Register},
-    {"DiffResult", nullptr},
+    {"DiffResult", &Orv_DiffResultWrap::Register},
     {"SpineCenter", nullptr},
     {"SlashManager", nullptr},
     {"NativeBridge", &Orv_NativeBridgeWrap::Register},
@@ -237,7 +237,7 @@ constexpr Entry kOrvClasses[] = {
 
 // The nested class of Manifest, inside the Manifest class table.
 constexpr Entry kManifestNested[] = {
-    {"Info", nullptr},
+    {"Info", &Orv_Manifest_InfoWrap::Register},
 };
 
 // The tile-map module.

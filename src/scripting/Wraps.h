@@ -41,6 +41,10 @@ ORV_DECLARE_WRAP(Orv_FileCoperWrap);
 ORV_DECLARE_WRAP(Orv_FileDeleterWrap);
 ORV_DECLARE_WRAP(Orv_TimerLoopWrap);
 ORV_DECLARE_WRAP(Orv_UpdateManagerWrap);
+// The content manifest, its entries (Orv.Manifest.Info) and the comparison's result.
+ORV_DECLARE_WRAP(Orv_ManifestWrap);
+ORV_DECLARE_WRAP(Orv_Manifest_InfoWrap);
+ORV_DECLARE_WRAP(Orv_DiffResultWrap);
 ORV_DECLARE_WRAP(Orv_DeviceUtilWrap);
 ORV_DECLARE_WRAP(Orv_NativeBridgeWrap);
 ORV_DECLARE_WRAP(Orv_RunloopObserverWrap);

@@ -42,6 +42,7 @@ function Main()
   local files = Orv.FileUtils.Instance
   local welcome = files:GetTextFromFile("Data/welcome.txt")
   Engine.Debug.Log("hello: " .. tostring(welcome))
+  require("App.DemoContent").Run()
 
   UpdateBeat:Add(onUpdate)
   require("App.DemoAssets").Run()
