@@ -37,13 +37,14 @@ TEST_F(UIRootScript, InstancePropertiesAndOpaqueCameraAndEventSystem) {
         expect_eq(root.lowPriorityLayer.name, "lowPriority")
         -- the camera and the event system: the same value each read, no members
         local cam = root.uiCamera
+        expect_eq(type(cam), "userdata")
         expect_eq(cam == root.uiCamera, true)
-        expect_eq(tostring(cam), "UICamera (Camera)")
+        expect_eq(tostring(cam), "engine.Camera")
         expect_eq(root.eventSystem == cam, false)
         expect_error(function() return cam.orthographic end)
         -- read and write: the event system where the camera goes is refused
-        expect_error(function() root.uiCamera = root.eventSystem end, "Engine.Camera expected")
-        expect_error(function() root.uiCamera = root end, "Engine.Camera expected")
+        expect_error(function() root.uiCamera = root.eventSystem end, "engine.Camera expected")
+        expect_error(function() root.uiCamera = root end, "engine.Camera expected")
         root.uiCamera = nil
         expect_eq(root.uiCamera, nil)
         root.uiCamera = cam
