@@ -1,4 +1,5 @@
 #include "lua/Bind.h"
+#include "lua/Opaque.h"
 #include "native/Account.h"
 #include "native/Admob.h"
 #include "native/GameAnalytics.h"
@@ -11,6 +12,11 @@
 
 using Orv::SDKCenter;
 
+namespace {
+// Voice chat has no script class: scripts hold the object without members.
+lua::Opaque<Orv::GameVoice> GetGameVoice() { return {SDKCenter::GetGameVoice()}; }
+}  // namespace
+
 void Orv_SDKCenterWrap::Register(lua::Registrar& r) {
     r.BeginClass<SDKCenter>("SDKCenter");
     r.RegFunction("GetInstance", lua::Function<&SDKCenter::GetInstance>);
@@ -18,7 +24,7 @@ void Orv_SDKCenterWrap::Register(lua::Registrar& r) {
     r.RegFunction("GetGameAnalytics", lua::Function<&SDKCenter::GetGameAnalytics>);
     r.RegFunction("GetLocalPush", lua::Function<&SDKCenter::GetLocalPush>);
     r.RegFunction("GetShare", lua::Function<&SDKCenter::GetShare>);
-    r.RegFunction("GetGameVoice", lua::Function<&SDKCenter::GetGameVoice>);
+    r.RegFunction("GetGameVoice", lua::Function<&GetGameVoice>);
     r.RegFunction("GetRemotePush", lua::Function<&SDKCenter::GetRemotePush>);
     r.RegFunction("GetAdmob", lua::Function<&SDKCenter::GetAdmob>);
     r.RegFunction("SetGameAnalytics", lua::Function<&SDKCenter::SetGameAnalytics>);

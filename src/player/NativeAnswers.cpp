@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Debug.h"
 #include "java/JavaHost.h"
 #include "native/NativeLibrary.h"
 #include "zaruzer/Control.h"
@@ -18,6 +19,12 @@ void ReactWithReverseCall(const char* matchClass, const char* matchMethod, const
     auto react = reinterpret_cast<decltype(&ZaruzerCtlReactReverseCall)>(Orv::NativeLibrary::Symbol("ZaruzerCtlReactReverseCall"));
     react("CNativeBridgeCallStaticVoidMethod", matchClass, matchMethod, className, methodName, pairs.data(),
           static_cast<int32_t>(pairs.size() / 2));
+}
+
+// When `entry` is called, the library fires its kept callback (setter, index) on a new thread.
+void ReactWithFire(const char* entry, const char* setter, int32_t index, int64_t integer, const char* text) {
+    auto react = reinterpret_cast<decltype(&ZaruzerCtlReactFire)>(Orv::NativeLibrary::Symbol("ZaruzerCtlReactFire"));
+    react(entry, setter, index, integer, text);
 }
 }  // namespace
 
@@ -43,6 +50,13 @@ void InstallHostAnswers() {
     ReactWithReverseCall("com/orv/hello/Demo", "ping", "Orv.LuaNativeBridgeCallback", "OnNativeCallback",
                          {"__lua__function", "OnHelloNative", "reply", "pong"});
 
+    // A share succeeds; a shown ad opens, earns its reward and closes; a registration gets a token.
+    ReactWithFire("CShareShareText", "CShareSetCallback", 0, 0, nullptr);
+    ReactWithFire("CAdmobShowRewardAd", "CAdmobSetCallback", 2, 0, nullptr);
+    ReactWithFire("CAdmobShowRewardAd", "CAdmobSetCallback", 5, 10, "coin");
+    ReactWithFire("CAdmobShowRewardAd", "CAdmobSetCallback", 3, 0, nullptr);
+    ReactWithFire("CRemotePushRegisterPush", "CRemotePushSetCallback", 0, 0, "player-token-1");
+
     auto info = std::make_shared<java::Object>("android.content.pm.PackageInfo");
     info->SetIntField("versionCode", 42);
     auto manager = std::make_shared<java::Object>("android.content.pm.PackageManager");
@@ -51,6 +65,10 @@ void InstallHostAnswers() {
     activity->RegisterMethod("getPackageManager", [manager](const std::vector<java::Value>&) { return java::Value::Of(manager); });
     activity->RegisterMethod("getLang", [](const std::vector<java::Value>&) { return java::Value::String("en"); });
     activity->RegisterMethod("InitalizeSdkInGameApp", [](const std::vector<java::Value>&) { return java::Value{}; });
+    activity->RegisterMethod("watchRewardVideoAd", [](const std::vector<java::Value>& args) {
+        engine::Debug::Log("host: watchRewardVideoAd " + (args.empty() ? std::string("?") : args[0].text.value_or("null")));
+        return java::Value{};
+    });
     java::HostActivity::SetCurrent(activity);
 }
 

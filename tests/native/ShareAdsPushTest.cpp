@@ -325,3 +325,13 @@ TEST(AdControl, WatchHandsTheJsonToTheHostActivityAndRefusesNil) {
     EXPECT_THAT(app.ErrorOf("Orv.AdControl.Instance:Watch(Orv.AdInfo.New())"), HasSubstr("watchRewardVideoAd"));
     EXPECT_EQ(seen.size(), 1u);
 }
+
+TEST(GameVoice, ScriptsGetTheObjectWithoutMembers) {
+    testsupport::AppHarness app(Package());
+    app.Run(R"(
+        local voice = Orv.SDKCenter.GetGameVoice()
+        assert(voice ~= nil)
+        assert(Orv.GameVoice == nil)
+        assert(not pcall(function() return voice:Prepare() end))
+    )");
+}
