@@ -252,7 +252,7 @@ constexpr Entry kTessmapClasses[] = {
 struct Constructor {
     std::string path;
     const char* name;
-    lua_CFunction fn;
+    lua::BoundFunction fn;
 };
 
 const std::vector<Constructor>& Constructors() {

@@ -220,6 +220,14 @@ TEST(ScriptBindings, FrameworkClassesFromScripts) {
       assert(routine ~= nil)
       assert(Orv.FileUtils.Instance:GetTextFromFile("Lua64/App/Main.lua"):find("function Main"))
       assert(Orv.FileUtils.Instance == Orv.FileUtils.Instance)
+      -- The layer checks are members of the instance.
+      local files = Orv.FileUtils.Instance
+      local bom = "\239\187\191text"
+      assert(files:IsBom(bom) == true and files:IsBom("text") == false)
+      assert(files:IsCompress("\187\191\239") == true and files:IsEncrypt("\191\187\239") == true)
+      assert(files:GetVaildData(bom):ToBytes() == "text")
+      local ok, err = pcall(Orv.FileUtils.IsBom, bom)
+      assert(not ok and err:find("no overload for method takes '1' arguments", 1, true), err)
     )");
     EXPECT_EQ(Orv::GameApplication::s_defaultCanvasName, "highPriority");
 }
