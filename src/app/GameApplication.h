@@ -3,6 +3,7 @@
 // when it starts, and the restart of the script runtime after a content update.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
@@ -44,6 +45,11 @@ public:
 
     bool IsRestartPending() const { return m_restartPending; }
 
+    // Why the start-up itself (the root's wake, with the script host's start and Main, and the
+    // root's start) ended early; empty while it has not failed. Routines and behaviour
+    // callbacks that fail on their own are not the start-up.
+    static const std::optional<std::string>& StartupFailure() { return s_startupFailure; }
+
 protected:
     virtual void OnApplicationAwake() {}
     virtual void OnApplicationStart() {}
@@ -52,10 +58,12 @@ protected:
     void Start() override;
 
 private:
+    void Wake();
     void Initialize();
     void OnPostUpdateFinish();
 
     static std::shared_ptr<GameApplication> m_instance;
+    static std::optional<std::string> s_startupFailure;
     bool m_restartPending = false;
 };
 

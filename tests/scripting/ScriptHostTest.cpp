@@ -159,6 +159,21 @@ TEST(ScriptHost, AStartFailureEndsTheWakeAndIsLogged) {
     LogCapture log;
     AppHarness app(AppHarness::Files{{"Lua64/App/Main.lua", "local x = 1"}});
     EXPECT_TRUE(log.Has(engine::LogType::Exception, "the script global Main is not defined"));
+    ASSERT_TRUE(Orv::GameApplication::StartupFailure());
+    EXPECT_NE(Orv::GameApplication::StartupFailure()->find("the script global Main is not defined"), std::string::npos);
+}
+
+TEST(ScriptHost, ARoutineThatFailsOnItsOwnIsNotTheStartUpsFailure) {
+    LogCapture log;
+    AppHarness app(AppHarness::Files{{"Lua64/App/Main.lua", R"(
+      function Main()
+        handled = pcall(Orv.LuaBehaviour.CreateAsyncBehaviour, "Nope/Missing", function() error("on its own") end)
+      end
+    )"}});
+    app.Step();
+    EXPECT_TRUE(log.Contains("on its own"));
+    EXPECT_TRUE(app.Eval<bool>("handled"));
+    EXPECT_FALSE(Orv::GameApplication::StartupFailure());
 }
 
 TEST(Registry, TheTreeIsTheSameInEveryRuntime) {
