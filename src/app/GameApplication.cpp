@@ -21,7 +21,7 @@
 namespace Orv {
 
 std::shared_ptr<GameApplication> GameApplication::m_instance;
-std::string GameApplication::s_defaultCanvasName = "midPriority";
+std::optional<std::string> GameApplication::s_defaultCanvasName = "midPriority";
 
 // ---- restart routine ------------------------------------------------------------------
 

@@ -34,10 +34,10 @@ public:
 
     static std::shared_ptr<GameApplication> GetInstance() { return m_instance; }
 
-    // Canvas name handed out by GetCanvasName; scripts may read and write it.
-    static std::string s_defaultCanvasName;
+    // Canvas name handed out by GetCanvasName; scripts may read and write it, null included.
+    static std::optional<std::string> s_defaultCanvasName;
 
-    virtual std::string GetCanvasName() { return s_defaultCanvasName; }
+    virtual std::optional<std::string> GetCanvasName() { return s_defaultCanvasName; }
     // A new, not yet started restart routine; it has an effect only when run per frame.
     std::shared_ptr<engine::IEnumerator> SwitchLuaEngine();
     // Takes a callback and does nothing; the callback is never called.

@@ -230,11 +230,19 @@ TEST(ScriptBindings, FrameworkClassesFromScripts) {
       assert(root:GetCanvasName() == "midPriority")
       Orv.GameApplication.s_defaultCanvasName = "highPriority"
       assert(root:GetCanvasName() == "highPriority")
+      Orv.GameApplication.s_defaultCanvasName = nil
+      assert(root:GetCanvasName() == nil and Orv.GameApplication.s_defaultCanvasName == nil)
+      Orv.GameApplication.s_defaultCanvasName = ""
+      assert(root:GetCanvasName() == "")
+      Orv.GameApplication.s_defaultCanvasName = "highPriority"
       root:ReloadManifest(function() error("never called") end)
       local routine = root:SwitchLuaEngine()
       assert(routine ~= nil)
       assert(Orv.FileUtils.Instance:GetTextFromFile("Lua64/App/Main.lua"):find("function Main"))
       assert(Orv.FileUtils.Instance == Orv.FileUtils.Instance)
+      -- Null texts stay apart from "".
+      assert(DESEncrypt.Encrypt(nil, "12345678") == nil and DESEncrypt.Decrypt(nil, "12345678") == nil)
+      assert(DESEncrypt.Encrypt("", "12345678") == "" and DESEncrypt.Decrypt("", "12345678") == "")
       -- The layer checks are members of the instance.
       local files = Orv.FileUtils.Instance
       local bom = "\239\187\191text"
