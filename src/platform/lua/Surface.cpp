@@ -57,9 +57,9 @@ void PushPath(lua_State* L, const std::string& path) {
 }
 
 void DescribeClass(lua_State* L, detail::StateData& d, const detail::ClassSlot& slot, std::vector<SurfaceRow>& out) {
-    const auto [place, owner] = Split(slot.fullName);
+    const std::pair<std::string, std::string> name = Split(slot.fullName);
     auto add = [&](const std::string& member, std::string kind) {
-        out.push_back({place, owner, member, std::move(kind), true});
+        out.push_back({name.first, name.second, member, std::move(kind), true});
     };
     const int top = lua_gettop(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, slot.table);
