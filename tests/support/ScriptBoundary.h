@@ -73,7 +73,9 @@ private:
         ["FileDeleter.Create"] = true, ["FileDeleter.AsynHandleFile"] = true, ["FileDeleter.SyncHandleFile"] = true,
         ["FileCoper.AsynHandleFile"] = true, ["FileCoper.SyncHandleFile"] = true,
         ["SQLite.RemoveSingleDB"] = true, ["CacheImage.DownLoad"] = true, ["CacheImage.Cache"] = true,
-        ["LoadAsyncScene"] = true,
+        ["LoadAsyncScene"] = true, DeleteFile = true, DeleteInvalidInUpdate = true,
+        ["UpdateManager.Init"] = true, ["UpdateManager.Clean"] = true, ["UpdateManager.CheckBackup"] = true,
+        ["Manifest.Clean"] = true,
       }
       local targets, instances, pool = {}, {}, {}
       local counts = {0, 0}
