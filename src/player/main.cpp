@@ -10,6 +10,7 @@
 
 #include "AssetProbe.h"
 #include "FirstScene.h"
+#include "NativeAnswers.h"
 #include "PackageWriter.h"
 #include "files/ContentKey.h"
 #include "files/FileUtils.h"
@@ -85,6 +86,7 @@ int Run(const orvplayer::Options& opt) {
 
     engine::Player player;
     Orv::RegisterRuntimeHooks();
+    orvplayer::InstallHostAnswers();
     engine::SceneManager::AddScene("Main", orvplayer::BuildFirstScene);
     player.Boot();
     player.Step(0.0f);  // the first frame runs the starts
