@@ -137,6 +137,12 @@ constexpr Entry kListViewClasses[] = {
     {"LoopListView", &ListView_LoopListViewWrap::Register},
 };
 
+// The game server client's typed objects, opaque to scripts.
+constexpr Entry kSfsClasses[] = {
+    {"SFSObject", &Sfs_SFSObjectWrap::Register},
+    {"SFSArray", &Sfs_SFSArrayWrap::Register},
+};
+
 // The framework module Orv: 94 classes.
 constexpr Entry kOrvClasses[] = {
     {"KelDirectoryStringString", nullptr},
@@ -159,8 +165,8 @@ constexpr Entry kOrvClasses[] = {
     {"Grey", &Orv_GreyWrap::Register},
     {"Lang", &Orv_LangWrap::Register},
     {"Core", &Orv_CoreWrap::Register},
-    {"RPCClient", nullptr},
-    {"RPCData", nullptr},
+    {"RPCClient", &Orv_RPCClientWrap::Register},
+    {"RPCData", &Orv_RPCDataWrap::Register},
     {"Reachability", &Orv_ReachabilityWrap::Register},
     {"AssetsUtils", &Orv_AssetsUtilsWrap::Register},
     {"I18nUtils", &Orv_I18nUtilsWrap::Register},
@@ -338,6 +344,10 @@ void LuaBinder::Bind(lua::State& state) {
 
     r.BeginModule("ListView");
     RegisterAll(r, kListViewClasses);
+    r.EndModule();
+
+    r.BeginModule("Sfs");
+    RegisterAll(r, kSfsClasses);
     r.EndModule();
 
     r.BeginModule("Tessmap");
