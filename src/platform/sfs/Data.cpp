@@ -170,8 +170,11 @@ struct Reader {
     size_t Offset() const { return static_cast<size_t>(p - begin); }
     size_t Left() const { return static_cast<size_t>(end - p); }
     void Need(size_t n) const {
-        if (Left() < n) Fail("data ends at byte " + std::to_string(Offset()) + ", " + std::to_string(n) +
-                             " more needed");
+        if (Left() < n) [[unlikely]]
+            Short(n);
+    }
+    [[noreturn, gnu::noinline]] void Short(size_t n) const {
+        Fail("data ends at byte " + std::to_string(Offset()) + ", " + std::to_string(n) + " more needed");
     }
     // A count of items of at least `each` bytes apiece must fit in what is left.
     void NeedItems(size_t count, size_t each) const {
@@ -213,8 +216,17 @@ struct Reader {
     }
 };
 
-std::shared_ptr<SFSObject> ReadObjectBody(Reader& r, int depth);
-std::shared_ptr<SFSArray> ReadArrayBody(Reader& r, int depth);
+}  // namespace
+
+// The decoder fills objects and arrays in place: what it reads is within the field limits by
+// construction, so the puts' checks are not repeated.
+struct Decoder {
+    static std::shared_ptr<SFSObject> ReadObjectBody(Reader& r, int depth);
+    static std::shared_ptr<SFSArray> ReadArrayBody(Reader& r, int depth);
+    static void ReadValueInto(Reader& r, SFSDataWrapper& out, int depth);
+};
+
+namespace {
 
 template <class E, class F>
 std::vector<E> ReadTyped(Reader& r, size_t each, F read) {
@@ -232,10 +244,8 @@ bool ReadBool(Reader& r) {
     return b == 1;
 }
 
-SFSDataWrapper ReadValue(Reader& r, int depth) {
+SFSDataWrapper ReadValue(Reader& r, uint8_t code, size_t at, int depth) {
     using T = SFSDataType;
-    const size_t at = r.Offset();
-    const uint8_t code = r.U8();
     switch (code) {
     case 0: return {};
     case 1: return {T::BOOL, ReadBool(r)};
@@ -284,38 +294,74 @@ SFSDataWrapper ReadValue(Reader& r, int depth) {
                 })};
     case 16:
         return {T::UTF_STRING_ARRAY, ReadTyped<std::string>(r, 2, [&] { return r.Str(r.UtfLength()); })};
-    case 17: return {T::SFS_ARRAY, ReadArrayBody(r, depth + 1)};
-    case 18: return {T::SFS_OBJECT, ReadObjectBody(r, depth + 1)};
+    case 17: return {T::SFS_ARRAY, Decoder::ReadArrayBody(r, depth + 1)};
+    case 18: return {T::SFS_OBJECT, Decoder::ReadObjectBody(r, depth + 1)};
     default: break;
     }
     Fail("unknown type code " + std::to_string(code) + " at byte " + std::to_string(at));
 }
 
-std::shared_ptr<SFSObject> ReadObjectBody(Reader& r, int depth) {
+}  // namespace
+
+void Decoder::ReadValueInto(Reader& r, SFSDataWrapper& out, int depth) {
+    using T = SFSDataType;
+    const size_t at = r.Offset();
+    const uint8_t code = r.U8();
+    // The scalars in place; everything else through ReadValue.
+    switch (code) {
+    case 1: out.type = T::BOOL; out.data.emplace<bool>(ReadBool(r)); return;
+    case 2: out.type = T::BYTE; out.data.emplace<int64_t>(r.U8()); return;
+    case 3: out.type = T::SHORT; out.data.emplace<int64_t>(static_cast<int16_t>(r.U16())); return;
+    case 4: out.type = T::INT; out.data.emplace<int64_t>(static_cast<int32_t>(r.U32())); return;
+    case 5: out.type = T::LONG; out.data.emplace<int64_t>(static_cast<int64_t>(r.U64())); return;
+    default: out = ReadValue(r, code, at, depth); return;
+    }
+}
+
+std::shared_ptr<SFSObject> Decoder::ReadObjectBody(Reader& r, int depth) {
     CheckDepth(depth);
     const size_t n = r.U16();
     r.NeedItems(n, 3);  // key length and a type code at least
     auto obj = SFSObject::NewInstance();
+    obj->m_entries.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         const size_t klen = r.U16();
         if (klen > kMaxKeyBytes) Fail("key of " + std::to_string(klen) + " bytes at byte " + std::to_string(r.Offset() - 2));
-        std::string key = r.Str(klen);
-        obj->Put(std::move(key), ReadValue(r, depth));
+        r.Need(klen);
+        const std::string_view key(reinterpret_cast<const char*>(r.p), klen);
+        r.p += klen;
+        // A repeated key keeps its first place and takes the later value.
+        if (auto* existing = const_cast<SFSDataWrapper*>(obj->Find(key))) {
+            ReadValueInto(r, *existing, depth);
+            continue;
+        }
+        obj->m_entries.emplace_back(std::string(key), SFSDataWrapper{});
+        ReadValueInto(r, obj->m_entries.back().second, depth);
+        if (!obj->m_index.empty()) obj->m_index.emplace(obj->m_entries.back().first, obj->m_entries.size() - 1);
+        else if (obj->m_entries.size() == kIndexFrom) obj->Reindex();
     }
     return obj;
 }
 
-std::shared_ptr<SFSArray> ReadArrayBody(Reader& r, int depth) {
+std::shared_ptr<SFSArray> Decoder::ReadArrayBody(Reader& r, int depth) {
     CheckDepth(depth);
     const auto count = static_cast<int16_t>(r.U16());
     if (count < 0) Fail("negative array count at byte " + std::to_string(r.Offset() - 2));
     const auto n = static_cast<size_t>(count);
     r.NeedItems(n, 1);
     auto arr = SFSArray::NewInstance();
-    arr->Reserve(n);
-    for (size_t i = 0; i < n; ++i) arr->Add(ReadValue(r, depth));
+    arr->m_items.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t at = r.Offset();
+        const uint8_t code = r.U8();
+        // INT, the common element, constructed in place; the rest through ReadValue.
+        if (code == 4) arr->m_items.push_back({SFSDataType::INT, int64_t{static_cast<int32_t>(r.U32())}});
+        else arr->m_items.push_back(ReadValue(r, code, at, depth));
+    }
     return arr;
 }
+
+namespace {
 
 void ExpectType(Reader& r, uint8_t code, const char* what) {
     const uint8_t got = r.U8();
@@ -591,7 +637,7 @@ void CheckValue(const SFSDataWrapper& v) {
 std::shared_ptr<SFSObject> SFSObject::NewFromBinaryData(const uint8_t* data, size_t size) {
     Reader r{data, data, data + size};
     ExpectType(r, 18, "an object");
-    return ReadObjectBody(r, 1);
+    return Decoder::ReadObjectBody(r, 1);
 }
 
 std::vector<uint8_t> SFSObject::ToBinary() const {
@@ -716,7 +762,7 @@ bool SFSObject::operator==(const SFSObject& o) const { return m_entries == o.m_e
 std::shared_ptr<SFSArray> SFSArray::NewFromBinaryData(const uint8_t* data, size_t size) {
     Reader r{data, data, data + size};
     ExpectType(r, 17, "an array");
-    return ReadArrayBody(r, 1);
+    return Decoder::ReadArrayBody(r, 1);
 }
 
 std::vector<uint8_t> SFSArray::ToBinary() const {

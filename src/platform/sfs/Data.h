@@ -136,6 +136,7 @@ public:
     bool operator==(const SFSObject& o) const;
 
 private:
+    friend struct Decoder;
     const SFSDataWrapper* Find(std::string_view key) const;
     void Reindex();
 
@@ -179,6 +180,7 @@ public:
     bool operator==(const SFSArray& o) const;
 
 private:
+    friend struct Decoder;
     std::vector<SFSDataWrapper> m_items;
 };
 
