@@ -42,6 +42,7 @@ function Main()
   local files = Orv.FileUtils.Instance
   local welcome = files:GetTextFromFile("Data/welcome.txt")
   Engine.Debug.Log("hello: " .. tostring(welcome))
+  require("App.DemoContent").Run()
 
   UpdateBeat:Add(onUpdate)
   require("App.DemoAssets").Run()
@@ -51,6 +52,8 @@ function Main()
   require("App.DemoWidgets").Run()
   require("App.DemoViews").Run()
   require("App.DemoServer").Run()
+  require("App.DemoCompression").Run()
+  require("App.DemoText").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")
