@@ -137,12 +137,6 @@ constexpr Entry kListViewClasses[] = {
     {"LoopListView", &ListView_LoopListViewWrap::Register},
 };
 
-// The game server client's typed objects, opaque to scripts.
-constexpr Entry kSfsClasses[] = {
-    {"SFSObject", &Sfs_SFSObjectWrap::Register},
-    {"SFSArray", &Sfs_SFSArrayWrap::Register},
-};
-
 // The framework module Orv: 94 classes.
 constexpr Entry kOrvClasses[] = {
     {"KelDirectoryStringString", nullptr},
@@ -344,10 +338,6 @@ void LuaBinder::Bind(lua::State& state) {
 
     r.BeginModule("ListView");
     RegisterAll(r, kListViewClasses);
-    r.EndModule();
-
-    r.BeginModule("Sfs");
-    RegisterAll(r, kSfsClasses);
     r.EndModule();
 
     r.BeginModule("Tessmap");

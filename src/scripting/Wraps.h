@@ -139,10 +139,8 @@ ORV_DECLARE_WRAP(ListView_ScrollerWrap);
 ORV_DECLARE_WRAP(ListView_LoopListViewItemWrap);
 ORV_DECLARE_WRAP(ListView_LoopListViewWrap);
 
-// The game server channel (module "Orv") and its client's typed objects (module "Sfs").
+// The game server channel (module "Orv").
 ORV_DECLARE_WRAP(Orv_RPCClientWrap);
 ORV_DECLARE_WRAP(Orv_RPCDataWrap);
-ORV_DECLARE_WRAP(Sfs_SFSObjectWrap);
-ORV_DECLARE_WRAP(Sfs_SFSArrayWrap);
 
 #undef ORV_DECLARE_WRAP

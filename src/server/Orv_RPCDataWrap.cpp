@@ -1,9 +1,11 @@
 // RPCData with its table conversions. FromTable and ToTable are the scripts' members; the
 // recursive steps keep their "state" position (any value, the calling state serves) and hand
-// nothing back to the script.
+// nothing back to the script. The game server's typed objects have no script class: they
+// cross as opaque values named "Sfs.SFSObject" and "Sfs.SFSArray".
 #include <stdexcept>
 
 #include "lua/Bind.h"
+#include "lua/Opaque.h"
 #include "scripting/Wraps.h"
 #include "server/RPCData.h"
 #include "server/RPCDataLuaExtension.h"
@@ -12,7 +14,22 @@
 using Orv::RPCData;
 using Orv::RPCDataLuaExtension;
 
+template <>
+struct lua::OpaqueName<sfs::SFSObject> {
+    static std::string Get() { return "Sfs.SFSObject"; }
+};
+template <>
+struct lua::OpaqueName<sfs::SFSArray> {
+    static std::string Get() { return "Sfs.SFSArray"; }
+};
+
 namespace {
+
+using Object = lua::Opaque<sfs::SFSObject>;
+Object GetSendData(RPCData& d) { return {d.m_sendData}; }
+void SetSendData(RPCData& d, Object v) { d.m_sendData = std::move(v.ptr); }
+Object GetRecvData(RPCData& d) { return {d.m_recvData}; }
+void SetRecvData(RPCData& d, Object v) { d.m_recvData = std::move(v.ptr); }
 
 void FromTable(RPCData& data, lua::TableRef table, lua_State* L) {
     if (!table) throw std::invalid_argument("RPCData.FromTable: table expected, got nil");
@@ -34,7 +51,7 @@ RPCData* Self(lua_State* L) {
 
 template <class T>
 std::shared_ptr<T> Need(lua_State* L, int idx, const char* what) {
-    auto v = lua::Traits<std::shared_ptr<T>>::Check(L, idx);
+    auto v = lua::Traits<lua::Opaque<T>>::Check(L, idx).ptr;
     if (!v) throw std::invalid_argument(std::string(what) + " expected, got nil");
     return v;
 }
@@ -77,8 +94,8 @@ void Orv_RPCDataWrap::Register(lua::Registrar& r) {
     r.BeginClass<RPCData>("RPCData");
     r.RegFunction("New", lua::New<lua::Ctor<RPCData>>);
     r.RegVar("Cmd", lua::Getter<&RPCData::m_cmd>, lua::Setter<&RPCData::m_cmd>);
-    r.RegVar("SendData", lua::Getter<&RPCData::m_sendData>, lua::Setter<&RPCData::m_sendData>);
-    r.RegVar("RecvData", lua::Getter<&RPCData::m_recvData>, lua::Setter<&RPCData::m_recvData>);
+    r.RegVar("SendData", lua::Getter<&GetSendData>, lua::Setter<&SetSendData>);
+    r.RegVar("RecvData", lua::Getter<&GetRecvData>, lua::Setter<&SetRecvData>);
     r.RegVar("ErrorCode", lua::Getter<&RPCData::m_errorCode>, lua::Setter<&RPCData::m_errorCode>);
     r.RegVar("ErrorMessage", lua::Getter<&RPCData::m_errorMessage>, lua::Setter<&RPCData::m_errorMessage>);
     r.RegFunction("DumpRecvData", lua::Method<&RPCData::DumpRecvData>);
