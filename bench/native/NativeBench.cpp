@@ -74,15 +74,21 @@ void BM_BareRunloopPCall(benchmark::State& s) {
     }
 }
 
+// The library and the Java side record every call; both records are kept small alike.
+void ClearRecords() {
+    testsupport::Zaruzer::Reset();
+    java::JavaHost::ClearCalls();
+}
+
 void BM_CallStaticStringMethod(benchmark::State& s) {
     A();
     auto d = std::make_shared<Orv::StringDictionary>(Orv::StringDictionary{{"a", "first"}, {"b", "second"}});
-    testsupport::Zaruzer::Reset();
+    ClearRecords();
     int n = 0;
     for (auto _ : s) {
         auto text = Orv::NativeBridge::CallStaticStringMethod("com/orv/Bench", "echo", d);
         benchmark::DoNotOptimize(text);
-        if (++n % 50000 == 0) testsupport::Zaruzer::Reset();  // the call record stays small
+        if (++n % 10000 == 0) ClearRecords();
     }
 }
 
@@ -92,7 +98,7 @@ void BM_EntryPointsDirectly(benchmark::State& s) {
     auto make = reinterpret_cast<ZDict (*)()>(dlsym(h, "CDictionaryMake"));
     auto add = reinterpret_cast<void (*)(ZDict, ZText, ZText)>(dlsym(h, "CDictionaryAdd"));
     auto call = reinterpret_cast<ZOwned (*)(ZText, ZText, ZDict)>(dlsym(h, "CNativeBridgeCallStaticStringMethod"));
-    testsupport::Zaruzer::Reset();
+    ClearRecords();
     int n = 0;
     for (auto _ : s) {
         ZDict dict = make();
@@ -101,7 +107,7 @@ void BM_EntryPointsDirectly(benchmark::State& s) {
         char* text = call("com/orv/Bench", "echo", dict);
         benchmark::DoNotOptimize(text);
         std::free(text);
-        if (++n % 50000 == 0) testsupport::Zaruzer::Reset();
+        if (++n % 10000 == 0) ClearRecords();
     }
 }
 

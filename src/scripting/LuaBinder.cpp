@@ -159,8 +159,8 @@ constexpr Entry kOrvClasses[] = {
     {"Grey", &Orv_GreyWrap::Register},
     {"Lang", &Orv_LangWrap::Register},
     {"Core", &Orv_CoreWrap::Register},
-    {"RPCClient", nullptr},
-    {"RPCData", nullptr},
+    {"RPCClient", &Orv_RPCClientWrap::Register},
+    {"RPCData", &Orv_RPCDataWrap::Register},
     {"Reachability", &Orv_ReachabilityWrap::Register},
     {"AssetsUtils", &Orv_AssetsUtilsWrap::Register},
     {"I18nUtils", &Orv_I18nUtilsWrap::Register},
@@ -252,7 +252,7 @@ constexpr Entry kTessmapClasses[] = {
 struct Constructor {
     std::string path;
     const char* name;
-    lua_CFunction fn;
+    lua::BoundFunction fn;
 };
 
 const std::vector<Constructor>& Constructors() {

@@ -79,6 +79,11 @@ ORV_DECLARE_WRAP(Orv_GridCellWrap);
 ORV_DECLARE_WRAP(Orv_UILongTouchWrap);
 ORV_DECLARE_WRAP(Orv_GreyWrap);
 
+// Compression and crypto helpers (global table, then Orv)
+ORV_DECLARE_WRAP(AESEncryptWrap);
+ORV_DECLARE_WRAP(Base64EncryptWrap);
+ORV_DECLARE_WRAP(Orv_ZLibUtilsWrap);
+
 // The native service bridge (module "Orv").
 ORV_DECLARE_WRAP(Orv_KelDirectoryStringStringWrap);
 ORV_DECLARE_WRAP(Orv_SDKCenterWrap);
@@ -100,10 +105,6 @@ ORV_DECLARE_WRAP(Orv_AdInfoWrap);
 ORV_DECLARE_WRAP(Orv_AdControlWrap);
 // The standard library's module "Std".
 ORV_DECLARE_WRAP(Std_StringDictionaryWrap);
-// Compression and crypto helpers (global table, then Orv)
-ORV_DECLARE_WRAP(AESEncryptWrap);
-ORV_DECLARE_WRAP(Base64EncryptWrap);
-ORV_DECLARE_WRAP(Orv_ZLibUtilsWrap);
 
 // The engine stand-in's classes that framework members take or return (module "Engine").
 ORV_DECLARE_WRAP(Engine_ObjectWrap);
@@ -159,5 +160,9 @@ ORV_DECLARE_WRAP(ListView_ScrollerCellViewWrap);
 ORV_DECLARE_WRAP(ListView_ScrollerWrap);
 ORV_DECLARE_WRAP(ListView_LoopListViewItemWrap);
 ORV_DECLARE_WRAP(ListView_LoopListViewWrap);
+
+// The game server channel (module "Orv").
+ORV_DECLARE_WRAP(Orv_RPCClientWrap);
+ORV_DECLARE_WRAP(Orv_RPCDataWrap);
 
 #undef ORV_DECLARE_WRAP
