@@ -101,14 +101,14 @@ void Orv_RPCDataWrap::Register(lua::Registrar& r) {
     r.RegFunction("DumpRecvData", lua::Method<&RPCData::DumpRecvData>);
     r.RegFunction("FromTable", lua::Method<&FromTable>);
     r.RegFunction("ToTable", lua::Method<&RPCDataLuaExtension::ToTable>);
-    r.RegFunction("ToSFSObject", lua::Raw<&ToSFSObject>);
-    r.RegFunction("ToSFSArray", lua::Raw<&ToSFSArray>);
-    r.RegFunction("SFSObjectToTable", lua::Raw<&SFSObjectToTable>);
-    r.RegFunction("SFSArrayToTable", lua::Raw<&SFSArrayToTable>);
-    r.RegFunction("Int32ArrayToTable", lua::Raw<&PlainArrayToTable<int32_t, &RPCDataLuaExtension::Int32ArrayToTable>>);
+    r.RegFunction("ToSFSObject", lua::Raw<&ToSFSObject>, lua::MemberKind::Instance);
+    r.RegFunction("ToSFSArray", lua::Raw<&ToSFSArray>, lua::MemberKind::Instance);
+    r.RegFunction("SFSObjectToTable", lua::Raw<&SFSObjectToTable>, lua::MemberKind::Instance);
+    r.RegFunction("SFSArrayToTable", lua::Raw<&SFSArrayToTable>, lua::MemberKind::Instance);
+    r.RegFunction("Int32ArrayToTable", lua::Raw<&PlainArrayToTable<int32_t, &RPCDataLuaExtension::Int32ArrayToTable>>, lua::MemberKind::Instance);
     r.RegFunction("StringArrayToTable",
-                  lua::Raw<&PlainArrayToTable<std::string, &RPCDataLuaExtension::StringArrayToTable>>);
-    r.RegFunction("Int64ArrayToTable", lua::Raw<&PlainArrayToTable<int64_t, &RPCDataLuaExtension::Int64ArrayToTable>>);
-    r.RegFunction("DoubleArrayToTable", lua::Raw<&PlainArrayToTable<double, &RPCDataLuaExtension::DoubleArrayToTable>>);
+                  lua::Raw<&PlainArrayToTable<std::string, &RPCDataLuaExtension::StringArrayToTable>>, lua::MemberKind::Instance);
+    r.RegFunction("Int64ArrayToTable", lua::Raw<&PlainArrayToTable<int64_t, &RPCDataLuaExtension::Int64ArrayToTable>>, lua::MemberKind::Instance);
+    r.RegFunction("DoubleArrayToTable", lua::Raw<&PlainArrayToTable<double, &RPCDataLuaExtension::DoubleArrayToTable>>, lua::MemberKind::Instance);
     r.EndClass();
 }
