@@ -74,6 +74,10 @@ ORV_DECLARE_WRAP(Orv_GridCellWrap);
 ORV_DECLARE_WRAP(Orv_UILongTouchWrap);
 ORV_DECLARE_WRAP(Orv_GreyWrap);
 
+// Zip extraction
+ORV_DECLARE_WRAP(Orv_UnzipWrap);
+ORV_DECLARE_WRAP(Orv_UnzipEventWrap);
+
 // The engine stand-in's classes that framework members take or return (module "Engine").
 ORV_DECLARE_WRAP(Engine_ObjectWrap);
 ORV_DECLARE_WRAP(Engine_GameObjectWrap);
