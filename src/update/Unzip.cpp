@@ -133,6 +133,8 @@ void Unzip::AsynUnzip() {
     if (InWalk()) throw std::runtime_error("an extraction is already running");
     m_running = true;
     m_deliveredCount = 0;
+    m_postedCount = 0;
+    m_postedTotal = 0;
     // The worker gets its own hold on the archive and a copy of the ignore list, so nothing it
     // reads changes under it.
     auto self = shared_from_this();
@@ -151,6 +153,8 @@ void Unzip::RunWorker(std::shared_ptr<PackageArchive> archive, std::set<std::str
             }
             m_unzipEvent->SetTotalCount(Clamp32(total));
             m_unzipEvent->SetCurCount(Clamp32(i + 1));
+            m_postedTotal = Clamp32(total);
+            m_postedCount = Clamp32(i + 1);
             Runloop::Add(m_unzipEvent);
 
             const auto entry = archive->Entry(i);
@@ -170,6 +174,7 @@ void Unzip::RunWorker(std::shared_ptr<PackageArchive> archive, std::set<std::str
     } catch (...) {
         SetError("unknown failure while extracting");
     }
+    m_unzipEvent.reset();
     auto finish = std::make_shared<UnzipEvent>(shared_from_this());
     finish->SetEventType(UnzipEvent::UnzipFinish());
     finish->SetError(GetError());
@@ -194,11 +199,9 @@ void Unzip::Deliver(const UnzipEvent& evt) {
     } else if (type == UnzipEvent::UnzipFinish()) {
         // The run loop drops a report added while the progress item runs, so the last pair may
         // still be pending: it goes first.
-        if (m_unzipEvent) {
-            const int32_t total = m_unzipEvent->GetTotalCount();
-            const int32_t cur = m_unzipEvent->GetCurCount();
-            if (total != 0 && cur > m_deliveredCount) DeliverProgress(cur, total);
-        }
+        const int32_t total = m_postedTotal.load();
+        const int32_t cur = m_postedCount.load();
+        if (total != 0 && cur > m_deliveredCount) DeliverProgress(cur, total);
         m_zipFile.reset();
         m_running = false;
         if (auto cb = OnUnzipFinishCallback) cb->Invoke(shared_from_this(), evt.GetError());

@@ -136,8 +136,12 @@ private:
     bool m_walking = false;
     std::set<std::string> m_ignoreFile;
     float m_curProcess = 0.0f;
-    // Made by the worker on its first entry, reused for every later report of this object.
+    // Made by the worker on its first entry and reused for every later report of the
+    // extraction; the worker lets go of it at the end (the item holds this object).
     std::shared_ptr<UnzipEvent> m_unzipEvent;
+    // The last pair the worker posted, for the finish delivery.
+    std::atomic<int32_t> m_postedCount{0};
+    std::atomic<int32_t> m_postedTotal{0};
     std::atomic<bool> m_running{false};
     // Main thread: the progress pair last handed to the callback in this extraction.
     int32_t m_deliveredCount = 0;

@@ -50,6 +50,7 @@ function Main()
   require("App.PoolDemo").Run()
   require("App.DemoWidgets").Run()
   require("App.DemoViews").Run()
+  require("App.DemoUnzip").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")
