@@ -1,6 +1,7 @@
 // Extraction beside libzip alone, in one binary on the same archives: Unzip.AsynUnzip of 1,000
 // small files (1 to 4 KiB in 20 folders) and of one 64 MiB file, to the finish report on the
-// main thread, beside a bare libzip loop that writes the same files with stdio.
+// main thread, beside a bare libzip loop that writes the same files with stdio; the step mode's
+// UnZipSync on the calling thread shows the extraction without the worker and its reports.
 #include <benchmark/benchmark.h>
 #include <zip.h>
 
@@ -10,6 +11,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FrameDriver.h"
@@ -65,8 +67,20 @@ void AsynUnzip(const std::string& zipPath, const std::string& dest) {
         finished = true;
     });
     u->AsynUnzip();
-    while (!finished) TheArchives().driver->Step();
+    // Frames as fast as they come, giving the worker its core between them.
+    while (!finished) {
+        TheArchives().driver->Step();
+        std::this_thread::yield();
+    }
     if (failure) throw std::runtime_error("extraction failed: " + failure->Description().value_or(""));
+}
+
+// The step mode on the calling thread: the extraction itself, without the worker and reports.
+void StepUnzip(const std::string& zipPath, const std::string& dest) {
+    auto u = Orv::Unzip::Create(zipPath, dest);
+    if (!u->Open()) throw std::runtime_error("Unzip.Open failed");
+    u->UnZipSync();
+    if (u->GetError()) throw std::runtime_error("extraction failed: " + u->GetError()->Description().value_or(""));
 }
 
 // libzip alone: every entry read in 8 KiB chunks and written with stdio, each folder made once.
@@ -117,6 +131,9 @@ void ExtractLoop(benchmark::State& state, const std::string& name, Extract extra
 
 void BM_Unzip_AsynUnzip_SmallFiles(benchmark::State& state) { ExtractLoop(state, "small", AsynUnzip); }
 BENCHMARK(BM_Unzip_AsynUnzip_SmallFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Unzip_UnZipSync_SmallFiles(benchmark::State& state) { ExtractLoop(state, "small", StepUnzip); }
+BENCHMARK(BM_Unzip_UnZipSync_SmallFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Baseline_libzip_SmallFiles(benchmark::State& state) { ExtractLoop(state, "small", BareLibzip); }
 BENCHMARK(BM_Baseline_libzip_SmallFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
