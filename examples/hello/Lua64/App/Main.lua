@@ -53,6 +53,7 @@ function Main()
   require("App.DemoViews").Run()
   require("App.DemoCompression").Run()
   require("App.DemoText").Run()
+  require("App.DemoCapture").Run()
   require("App.DemoUnzip").Run()
 
   coroutine.start(function()
