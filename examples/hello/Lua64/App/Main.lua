@@ -57,6 +57,7 @@ function Main()
   require("App.DemoCapture").Run()
   require("App.DemoSurface").Run()
   require("App.DemoNative").Run()
+  require("App.DemoUnzip").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")
