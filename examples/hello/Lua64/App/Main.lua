@@ -51,6 +51,7 @@ function Main()
   require("App.DemoWidgets").Run()
   require("App.DemoViews").Run()
   require("App.DemoNative").Run()
+  require("App.DemoAccount").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")
