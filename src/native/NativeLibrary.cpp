@@ -82,8 +82,14 @@ void* LoadLocked() {
     dlerror();
     void* h = dlopen(g.file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h) {
-        const char* why = dlerror();
-        throw std::runtime_error("cannot load the native library " + g.file + ": " + (why ? why : "unknown error"));
+        const char* first = dlerror();
+        const std::string why = first ? first : "unknown error";
+#ifdef ORV_NATIVE_LIBRARY_DIR
+        // A bare file name is also looked for where the build puts the library: the run path is
+        // not consulted when a sanitizer's interceptor makes the dlopen call.
+        if (g.file.find('/') == std::string::npos) h = dlopen((std::string(ORV_NATIVE_LIBRARY_DIR) + "/" + g.file).c_str(), RTLD_NOW | RTLD_LOCAL);
+#endif
+        if (!h) throw std::runtime_error("cannot load the native library " + g.file + ": " + why);
     }
     g.handle = h;
     // The host's Java side is handed to the library once it is loaded, as a virtual machine is.

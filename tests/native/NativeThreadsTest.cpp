@@ -2,6 +2,7 @@
 // the main thread, each thread's in its order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <thread>
@@ -12,6 +13,8 @@
 #include "app/Runloop.h"
 #include "java/JavaHost.h"
 #include "native/NativeBridge.h"
+#include "native/PermissionManager.h"
+#include "native/SlashManager.h"
 #include "native/SDKCenter.h"
 #include "native/SDKSyncEvent.h"
 
@@ -59,4 +62,35 @@ TEST(NativeThreads, ReverseCallsFromSeveralThreadsAtOnceAllRunOnTheMainThreadInE
     }
     EXPECT_EQ(rl->QueuedCount(), 0u);
     EXPECT_EQ(Zaruzer::DictionariesLive(), 0);
+}
+
+TEST(NativeThreads, PermissionAndSplashAnswersFromLibraryThreadsRunTheirCallbacksOnTheMainThread) {
+    testsupport::FrameDriver f;
+    Orv::Runloop::Instance();
+    NativeBridge::Init();
+    auto activity = std::make_shared<java::Object>("Activity");
+    activity->RegisterMethod("InitalizeSdkInGameApp", [](const std::vector<java::Value>&) { return java::Value{}; });
+    java::HostActivity::SetCurrent(activity);
+    const auto mainId = std::this_thread::get_id();
+    std::vector<std::string> ran;
+    auto note = [&](const char* what) {
+        EXPECT_EQ(std::this_thread::get_id(), mainId);
+        ran.push_back(what);
+    };
+    Orv::PermissionManager::DidPermissionGranted =
+        Orv::PermissionManager::DidPermissionGrantedDelegate::FromFunction([&] { note("granted"); });
+    Orv::PermissionManager::DidPermissionDenied =
+        Orv::PermissionManager::DidPermissionDeniedDelegate::FromFunction([&] { note("denied"); });
+    Orv::SlashManager::DidAllSplashFinished =
+        Orv::SlashManager::DidAllSplashFinishedDelegate::FromFunction([&] { note("splash"); });
+    std::thread a([] { Zaruzer::FireReverseCall(true, "Orv.PermissionManager", "OnPermissionGranted", {}); });
+    std::thread b([] { Zaruzer::FireReverseCall(true, "Orv.PermissionManager", "OnPermissionDenied", {}); });
+    std::thread c([] { Zaruzer::FireReverseCall(true, "Orv.SlashManager", "OnAllSplashFinish", {}); });
+    a.join();
+    b.join();
+    c.join();
+    f.Step();
+    std::sort(ran.begin(), ran.end());
+    EXPECT_EQ(ran, (std::vector<std::string>{"denied", "granted", "splash"}));
+    EXPECT_EQ(activity->Calls(), std::vector<std::string>{"InitalizeSdkInGameApp()"});
 }
