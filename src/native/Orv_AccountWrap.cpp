@@ -42,7 +42,7 @@ void Orv_AccountWrap::Register(lua::Registrar& r) {
     r.RegFunction("GotoUserCetner", lua::Method<&Account::GotoUserCetner>);
     r.RegFunction("GotoBBS", lua::Method<&Account::GotoBBS>);
     r.RegFunction("GotoEnterAPPCetner", lua::Method<&Account::GotoEnterAPPCetner>);
-    r.RegFunction("ShowToolbar", lua::Raw<&ShowToolbarByCount>);
+    r.RegFunction("ShowToolbar", lua::Raw<&ShowToolbarByCount>, lua::MemberKind::Instance);
     r.RegFunction("ShowDealView", lua::Method<&Account::ShowDealView>);
     r.RegFunction("BindingAccount", lua::Method<&Account::BindingAccount>);
     r.RegFunction("DoAntiAddictionQuery", lua::Method<&Account::DoAntiAddictionQuery>);
