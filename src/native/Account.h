@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "app/Error.h"
@@ -11,21 +13,72 @@
 
 namespace Orv {
 
+class KelDirectoryStringString;
+
 class Account {
 public:
-    // Publishes itself before anything else, so a report on a library thread finds it without
-    // the registry (which it must never build).
-    Account() { s_published.store(this, std::memory_order_release); }
-    ~Account() {
-        Account* self = this;
-        s_published.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
-    }
+    static constexpr const char* ZARUzerDLL = "zaruzer";
+
+    // Announces the service, initialises the library's account service and hands it the five
+    // report functions. The registry's object (`published`) makes itself known first, so a
+    // report on a library thread finds it without the registry, which it must never build.
+    explicit Account(bool published = false);
+    ~Account();
     Account(const Account&) = delete;
     Account& operator=(const Account&) = delete;
-    // The account object once one was made (any thread), else null.
+    // The registry's account once it was made (any thread), else null.
     static Account* Published() { return s_published.load(std::memory_order_acquire); }
-    // A result of events 10 to 14 on the main thread.
-    static void Operate(ErrorPtr error, int32_t logoutFrom, int32_t eventType) {}
+
+    // The main-thread dispatch of events 10 to 14 to the registry's object's callbacks.
+    static void Operate(ErrorPtr error, int32_t result, int32_t eventType);
+    // The `from` of the last logout report, as the registry's object holds it.
+    static int32_t GetLogoutFrom();
+
+    void Prepare();
+    void Clean();
+    bool IsDefault();
+    bool HasUserCenter();
+    std::optional<std::string> AccountId();
+    std::optional<std::string> SessionId();
+    std::optional<std::string> AppId();
+    std::optional<std::string> AppKey();
+    void Login();
+    void Logout();
+    void SwtichAccount();
+    void GotoUserCetner();
+    void GotoBBS();
+    void GotoEnterAPPCetner();
+    void ShowToolbar(bool visible);
+    void ShowToolbar(bool visible, int32_t place);
+    void ShowDealView();
+    void BindingAccount();
+    void DoAntiAddictionQuery();
+    std::optional<std::string> GetOtherInfo(const std::optional<std::string>& key);
+    void SetOtherInfo(const std::optional<std::string>& key, const std::optional<std::string>& value);
+    void CallFuntionBegin();
+    void AddFunctionParam(const std::optional<std::string>& key, const std::optional<std::string>& value);
+    void CallFunction(const std::optional<std::string>& name);
+    void CallFunctionEnd();
+    void SetSyncParam(const std::optional<std::string>& key, const std::optional<std::string>& value);
+    std::optional<std::string> GetSyncParam(const std::optional<std::string>& key);
+    std::shared_ptr<KelDirectoryStringString> GetAllSyncParam();
+    void CleanSyncParam();
+    bool HasExitWindow();
+    void UseSDKExitWindow();
+    void ApplicationExit();
+    // Accepted and ignored: there is no such button here.
+    void CreateIosButton(int32_t beginX, int32_t beginY, int32_t endX, int32_t endY, int32_t cornerRadius, int32_t style) {}
+    void ShowIosButton(bool visible) {}
+
+    int32_t logoutFrom() const { return m_logoutFrom.load(std::memory_order_acquire); }
+    void SetLogoutFrom(int32_t v) { m_logoutFrom.store(v, std::memory_order_release); }
+
+    // The library's reports, on its threads: each makes its record and queues it.
+    static void CAccountDidLoginFinished(int32_t errorCode, const char* error);
+    static void CAccountDidLoginCancel();
+    static void CAccountDidLogoutFinished(int32_t from);
+    static void CAccountDidBindingFinished(const char* result, int32_t code);
+    static void CAccountDidAntiAddictionQueryFinished(int32_t result);
 
     ORV_CALLBACK_TYPE(DidLoginFinished, "Orv.Account.DidLoginFinished", void(ErrorPtr error));
     ORV_CALLBACK_TYPE(DidLoginCancel, "Orv.Account.DidLoginCancel", void());
@@ -52,6 +105,7 @@ public:
 
 private:
     static inline std::atomic<Account*> s_published{nullptr};
+    std::atomic<int32_t> m_logoutFrom{0};
     std::shared_ptr<DidLoginFinished> m_didLoginFinished;
     std::shared_ptr<DidLoginCancel> m_didLoginCancel;
     std::shared_ptr<DidLogoutFinished> m_didLogoutFinished;

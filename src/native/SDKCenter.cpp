@@ -20,7 +20,7 @@ bool s_building = false;  // main thread only
 
 // The services in their set-up order (not the order of the fields).
 SDKCenter::SDKCenter() {
-    m_account = std::make_shared<Account>();
+    m_account = std::make_shared<Account>(true);  // the registry's own: reports store into it
     m_gameAnalytics = std::make_shared<GameAnalytics>();
     m_push = std::make_shared<LocalPush>();
     m_share = std::make_shared<Share>();

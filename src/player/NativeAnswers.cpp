@@ -52,6 +52,12 @@ void InstallHostAnswers() {
     activity->RegisterMethod("getLang", [](const std::vector<java::Value>&) { return java::Value::String("en"); });
     activity->RegisterMethod("InitalizeSdkInGameApp", [](const std::vector<java::Value>&) { return java::Value{}; });
     java::HostActivity::SetCurrent(activity);
+
+    // The account service: a login succeeds, reported from the library's own thread.
+    auto answerText = reinterpret_cast<decltype(&ZaruzerCtlAnswerText)>(Orv::NativeLibrary::Symbol("ZaruzerCtlAnswerText"));
+    answerText("CAccountGetId", "hello-player-1");
+    auto reactFire = reinterpret_cast<decltype(&ZaruzerCtlReactFire)>(Orv::NativeLibrary::Symbol("ZaruzerCtlReactFire"));
+    reactFire("CAccountLogin", "CAccountSetCallback", 0, 0, "");
 }
 
 }  // namespace orvplayer

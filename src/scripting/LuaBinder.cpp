@@ -145,7 +145,7 @@ constexpr Entry kOrvClasses[] = {
     {"UIHelper", nullptr},
     {"TiledMapComponent", nullptr},
     {"SDKCenter", &Orv_SDKCenterWrap::Register},
-    {"Account", nullptr},
+    {"Account", &Orv_AccountWrap::Register},
     {"GameAnalytics", &Orv_GameAnalyticsWrap::Register},
     {"Share", nullptr},
     {"LocalPush", nullptr},

@@ -87,6 +87,7 @@ ORV_DECLARE_WRAP(Orv_ZLibUtilsWrap);
 // The native service bridge (module "Orv").
 ORV_DECLARE_WRAP(Orv_KelDirectoryStringStringWrap);
 ORV_DECLARE_WRAP(Orv_SDKCenterWrap);
+ORV_DECLARE_WRAP(Orv_AccountWrap);
 ORV_DECLARE_WRAP(Orv_GameAnalyticsWrap);
 ORV_DECLARE_WRAP(Orv_SlashManagerWrap);
 ORV_DECLARE_WRAP(Orv_PermissionManagerWrap);

@@ -38,7 +38,11 @@ typedef void (*ZJavaCall)(ZText className, ZText methodName, int32_t kind, const
     X(ZaruzerCtlReactReverseCall, void,                                                             \
       (ZText entry, ZText matchClass, ZText matchMethod, ZText className, ZText methodName,         \
        const char* const* pairs, int32_t pairCount),                                                \
-      (entry, matchClass, matchMethod, className, methodName, pairs, pairCount))
+      (entry, matchClass, matchMethod, className, methodName, pairs, pairCount))                   \
+    X(ZaruzerCtlAnswerDictionary, void, (ZText entry, const char* const* pairs, int32_t pairCount),  \
+      (entry, pairs, pairCount))                                                                    \
+    X(ZaruzerCtlReactFire, void, (ZText entry, ZText setter, int32_t index, int64_t integer, ZText text), \
+      (entry, setter, index, integer, text))
 
 /* Fires a kept callback with the given arguments (texts are copied first and freed when the
    callback returns; a dictionary handle is freed then too), on the calling thread or, with

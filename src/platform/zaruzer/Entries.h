@@ -34,7 +34,17 @@ typedef char* ZOwned;
     X(CNativeBridgeSetCallback, 0, ZNativeBridgeReverseCall, void, (ZText className, ZText methodName, ZDict dict), \
       (className, methodName, dict))
 
-#define ZARUZER_CALLBACKS(X) ZARUZER_NATIVEBRIDGE_CALLBACKS(X)
+/* The account service's five reports, in the order CAccountSetCallback takes them. */
+#define ZARUZER_ACCOUNT_CALLBACKS(X)                                                                      \
+    X(CAccountSetCallback, 0, ZAccountDidLoginFinished, void, (int32_t errorCode, ZText error), (errorCode, error)) \
+    X(CAccountSetCallback, 1, ZAccountDidLoginCancel, void, (), ())                                       \
+    X(CAccountSetCallback, 2, ZAccountDidLogoutFinished, void, (int32_t from), (from))                    \
+    X(CAccountSetCallback, 3, ZAccountDidBindingFinished, void, (ZText result, int32_t code), (result, code)) \
+    X(CAccountSetCallback, 4, ZAccountDidAntiAddictionQueryFinished, void, (int32_t result), (result))
+
+#define ZARUZER_CALLBACKS(X)         \
+    ZARUZER_NATIVEBRIDGE_CALLBACKS(X) \
+    ZARUZER_ACCOUNT_CALLBACKS(X)
 
 #define ZARUZER_CALLBACK_TYPEDEF(setter, index, type, result, params, args) typedef result(*type) params;
 ZARUZER_CALLBACKS(ZARUZER_CALLBACK_TYPEDEF)
@@ -80,10 +90,52 @@ ZARUZER_CALLBACKS(ZARUZER_CALLBACK_TYPEDEF)
     X(CGameAnalyticsCommitMissionFailed, void, (ZText missionId, ZText failedCause), (missionId, failedCause)) \
     X(CGameAnalyticsCommitReward, void, (double amount, ZText reason), (amount, reason))
 
+/* The account service (names as exported: "Swtich", "Cetner", "Funtion"). */
+#define ZARUZER_ACCOUNT_ENTRIES(X)                                                                   \
+    X(CAccountInit, void, (), ())                                                                    \
+    X(CAccountSetCallback, void,                                                                     \
+      (ZAccountDidLoginFinished loginFinished, ZAccountDidLoginCancel loginCancel,                   \
+       ZAccountDidLogoutFinished logoutFinished, ZAccountDidBindingFinished bindingFinished,         \
+       ZAccountDidAntiAddictionQueryFinished antiAddictionQueryFinished),                            \
+      (loginFinished, loginCancel, logoutFinished, bindingFinished, antiAddictionQueryFinished))     \
+    X(CAccountPrepare, void, (), ())                                                                 \
+    X(CAccountClean, void, (), ())                                                                   \
+    X(CAccountIsDefault, int32_t, (), ())                                                            \
+    X(CAccountHasUserCenter, int32_t, (), ())                                                        \
+    X(CAccountGetId, ZOwned, (), ())                                                                 \
+    X(CAccountGetSessionId, ZOwned, (), ())                                                          \
+    X(CAccountGetAppId, ZOwned, (), ())                                                              \
+    X(CAccountGetAppKey, ZOwned, (), ())                                                             \
+    X(CAccountLogin, void, (), ())                                                                   \
+    X(CAccountLogout, void, (), ())                                                                  \
+    X(CAccountSwtichAccount, void, (), ())                                                           \
+    X(CAccountGotoUserCetner, void, (), ())                                                          \
+    X(CAccountGotoBBS, void, (), ())                                                                 \
+    X(CAccountGotoEnterAPPCetner, void, (), ())                                                      \
+    X(CAccountShowToolbar, void, (int32_t visible), (visible))                                       \
+    X(CAccountShowToolbarWithPlace, void, (int32_t visible, int32_t place), (visible, place))        \
+    X(CAccountShowDealView, void, (), ())                                                            \
+    X(CAccountBindingAccount, void, (), ())                                                          \
+    X(CAccountDoAntiAddictionQuery, void, (), ())                                                    \
+    X(CAccountGetOtherInfo, ZOwned, (ZText key), (key))                                              \
+    X(CAccountSetOtherInfo, void, (ZText key, ZText value), (key, value))                            \
+    X(CAccountCallFuntionBegin, void, (), ())                                                        \
+    X(CAccountAddFunctionParam, void, (ZText key, ZText value), (key, value))                        \
+    X(CAccountCallFunction, void, (ZText name), (name))                                              \
+    X(CAccountCallFunctionEnd, void, (), ())                                                         \
+    X(CAccountSetSyncParam, void, (ZText key, ZText value), (key, value))                            \
+    X(CAccountGetSyncParam, ZOwned, (ZText key), (key))                                              \
+    X(CAccountGetAllSyncParam, ZDict, (), ())                                                        \
+    X(CAccountCleanSyncParam, void, (), ())                                                          \
+    X(CAccountHasExitWindow, int32_t, (), ())                                                        \
+    X(CAccountUseSDKExitWindow, void, (), ())                                                        \
+    X(CAccountApplicationExit, void, (), ())
+
 #define ZARUZER_ENTRIES(X)          \
     ZARUZER_DICTIONARY_ENTRIES(X)   \
     ZARUZER_NATIVEBRIDGE_ENTRIES(X) \
-    ZARUZER_GAMEANALYTICS_ENTRIES(X)
+    ZARUZER_GAMEANALYTICS_ENTRIES(X) \
+    ZARUZER_ACCOUNT_ENTRIES(X)
 
 #ifdef __cplusplus
 }

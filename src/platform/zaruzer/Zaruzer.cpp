@@ -42,10 +42,11 @@ using Text = std::optional<std::string>;
 constexpr size_t kMaxRecordedCalls = 100000;
 
 struct Answer {
-    enum Kind { Integer, Real, Text } kind;
+    enum Kind { Integer, Real, Text, Dictionary } kind;
     int64_t integer = 0;
     double real = 0;
     std::optional<std::string> text;
+    std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> pairs = {};
 };
 
 struct Reaction {
@@ -53,6 +54,16 @@ struct Reaction {
     Text matchClass, matchMethod;
     std::string className, methodName;
     std::vector<std::pair<Text, Text>> pairs;
+};
+
+// "When entry is called, fire the kept callback (setter, index) on a new thread", its integer
+// parameters given `integer` and its text parameters `text`.
+struct FireReaction {
+    std::string entry;
+    std::string setter;
+    int32_t index = 0;
+    int64_t integer = 0;
+    Text text;
 };
 
 struct Library {
@@ -63,6 +74,7 @@ struct Library {
     std::map<std::string, Answer> answers;
     std::map<std::pair<std::string, int32_t>, void*> callbacks;
     std::vector<Reaction> reactions;
+    std::vector<FireReaction> fireReactions;
     ZJavaCall java = nullptr;
 };
 
@@ -191,6 +203,8 @@ R AsResult(const std::optional<Answer>& a) {
         return;
     } else if constexpr (std::is_same_v<R, ZOwned>) {
         return a && a->kind == Answer::Text ? Dup(a->text) : nullptr;
+    } else if constexpr (std::is_same_v<R, ZDict>) {
+        return a && a->kind == Answer::Dictionary ? MakeWith(a->pairs) : nullptr;
     } else if constexpr (std::is_pointer_v<R>) {
         return nullptr;
     } else {
@@ -252,6 +266,40 @@ int32_t Fire(const char* setter, int32_t index, int32_t onNewThread, A... a) {
     return 1;
 }
 
+// One callback fired with an integer for each integer parameter and a text for each text one.
+template <class Fn>
+struct FireWithValues;
+template <class R, class... P>
+struct FireWithValues<R (*)(P...)> {
+    template <class T>
+    static T Pick([[maybe_unused]] int64_t integer, [[maybe_unused]] const char* text) {
+        if constexpr (std::is_same_v<T, const char*>) return text;
+        else if constexpr (std::is_integral_v<T>) return static_cast<T>(integer);
+        else return T{};
+    }
+    static int32_t Run(const char* setter, int32_t index, [[maybe_unused]] int64_t integer, [[maybe_unused]] const char* text) {
+        return Fire<R (*)(P...)>(setter, index, 1, Pick<P>(integer, text)...);
+    }
+};
+
+int32_t FireByValues(const std::string& setter, int32_t index, int64_t integer, const char* text) {
+#define ZARUZER_FIRE_BY_VALUES(cbSetter, cbIndex, type, result, params, args) \
+    if (setter == #cbSetter && index == cbIndex) return FireWithValues<type>::Run(#cbSetter, cbIndex, integer, text);
+    ZARUZER_CALLBACKS(ZARUZER_FIRE_BY_VALUES)
+#undef ZARUZER_FIRE_BY_VALUES
+    return 0;
+}
+
+void ReactByFiring(const char* entry) {
+    std::vector<FireReaction> due;
+    {
+        std::lock_guard<std::mutex> g(L().lock);
+        for (const auto& r : L().fireReactions)
+            if (r.entry == entry) due.push_back(r);
+    }
+    for (const auto& r : due) FireByValues(r.setter, r.index, r.integer, r.text ? r.text->c_str() : nullptr);
+}
+
 void React(const char* entry, const char* className, const char* methodName) {
     std::vector<Reaction> due;
     {
@@ -284,6 +332,7 @@ struct Behaviour {
         Keep(name, a...);
         auto answer = ScriptedAnswer(name);
         FreeDictionaries(a...);
+        ReactByFiring(name);
         return AsResult<R>(answer);
     }
 };
@@ -452,6 +501,7 @@ ZARUZER_API void ZaruzerCtlReset() {
     L().calls.clear();
     L().answers.clear();
     L().reactions.clear();
+    L().fireReactions.clear();
 }
 
 ZARUZER_API ZOwned ZaruzerCtlCalls(ZText prefix) {
@@ -500,4 +550,17 @@ ZARUZER_API void ZaruzerCtlReactReverseCall(ZText entry, ZText matchClass, ZText
     for (int32_t i = 0; i < pairCount; ++i) r.pairs.emplace_back(Copy(pairs[2 * i]), Copy(pairs[2 * i + 1]));
     std::lock_guard<std::mutex> g(L().lock);
     L().reactions.push_back(std::move(r));
+}
+
+ZARUZER_API void ZaruzerCtlAnswerDictionary(ZText entry, const char* const* pairs, int32_t pairCount) {
+    Answer a{Answer::Dictionary, 0, 0, std::nullopt, {}};
+    for (int32_t i = 0; i < pairCount; ++i) a.pairs.emplace_back(Copy(pairs[2 * i]), Copy(pairs[2 * i + 1]));
+    std::lock_guard<std::mutex> g(L().lock);
+    L().answers[entry] = std::move(a);
+}
+
+ZARUZER_API void ZaruzerCtlReactFire(ZText entry, ZText setter, int32_t index, int64_t integer, ZText text) {
+    FireReaction r{entry ? entry : "", setter ? setter : "", index, integer, Copy(text)};
+    std::lock_guard<std::mutex> g(L().lock);
+    L().fireReactions.push_back(std::move(r));
 }

@@ -58,6 +58,7 @@ function Main()
   require("App.DemoSurface").Run()
   require("App.DemoNative").Run()
   require("App.DemoUnzip").Run()
+  require("App.DemoAccount").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")
