@@ -153,11 +153,24 @@ protected:
         m_server->Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res,
                                         const httplib::ContentReader& reader) {
             std::string body;
-            reader([&](const char* data, size_t n) {
-                body.append(data, n);
-                return true;
-            });
-            HandlePost(req, res, std::move(body));
+            std::vector<std::pair<std::string, std::string>> sections;
+            if (req.is_multipart_form_data()) {
+                reader(
+                    [&](const httplib::MultipartFormData& part) {
+                        sections.emplace_back(part.name, "");
+                        return true;
+                    },
+                    [&](const char* data, size_t n) {
+                        if (!sections.empty()) sections.back().second.append(data, n);
+                        return true;
+                    });
+            } else {
+                reader([&](const char* data, size_t n) {
+                    body.append(data, n);
+                    return true;
+                });
+            }
+            HandlePost(req, res, std::move(body), std::move(sections));
         });
         m_port = m_server->bind_to_any_port("127.0.0.1");
         if (m_port <= 0) throw std::runtime_error("the loopback server could not bind");
@@ -178,38 +191,12 @@ private:
         m_log.push_back(std::move(rec));
     }
 
-    // The parts of a multipart/form-data body, name and value, in order.
-    static std::vector<std::pair<std::string, std::string>> Sections(const std::string& type, const std::string& body) {
-        std::vector<std::pair<std::string, std::string>> out;
-        const std::size_t b = type.find("boundary=");
-        if (type.rfind("multipart/form-data", 0) != 0 || b == std::string::npos) return out;
-        std::string boundary = type.substr(b + 9);
-        if (!boundary.empty() && boundary.front() == '"') boundary = boundary.substr(1, boundary.size() - 2);
-        const std::string delim = "--" + boundary;
-        std::size_t pos = body.find(delim);
-        while (pos != std::string::npos) {
-            pos += delim.size();
-            if (body.compare(pos, 2, "--") == 0) break;
-            pos += 2;  // CRLF
-            const std::size_t headEnd = body.find("\r\n\r\n", pos);
-            if (headEnd == std::string::npos) break;
-            const std::string head = body.substr(pos, headEnd - pos);
-            const std::size_t next = body.find("\r\n" + delim, headEnd + 4);
-            if (next == std::string::npos) break;
-            std::string name;
-            const std::size_t n = head.find("name=\"");
-            if (n != std::string::npos) name = head.substr(n + 6, head.find('"', n + 6) - n - 6);
-            out.emplace_back(name, body.substr(headEnd + 4, next - headEnd - 4));
-            pos = next + 2;
-        }
-        return out;
-    }
-
-    void HandlePost(const httplib::Request& req, httplib::Response& res, std::string body) {
+    void HandlePost(const httplib::Request& req, httplib::Response& res, std::string body,
+                    std::vector<std::pair<std::string, std::string>> sections) {
         if (!m_keepAlive) res.set_header("Connection", "close");
         std::unique_lock<std::mutex> l(m_lock);
         ++m_hits[req.path];
-        Record(req, body, Sections(req.get_header_value("Content-Type"), body));
+        Record(req, body, std::move(sections));
         if (!m_translateKey.empty() &&
             (req.path == "/language/translate/v2/detect" || req.path == "/language/translate/v2")) {
             if (req.get_param_value("key") != m_translateKey) {
