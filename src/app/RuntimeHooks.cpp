@@ -5,6 +5,8 @@
 #include "ScriptComponentTypes.h"
 #include "engine/Application.h"
 #include "listview/ListViewTypes.h"
+#include "update/TestCompression.h"
+#include "native/LangLabel.h"
 #include "widgets/WidgetTypes.h"
 
 namespace Orv {
@@ -14,6 +16,8 @@ void RegisterRuntimeHooks() {
     RegisterWidgetTypes();
     PreloadingView::RegisterTemplate();
     RegisterScriptComponentTypes();
+    TestCompression::RegisterComponentType();
+    LangLabel::RegisterType();
     engine::Application::AddAfterFirstSceneHook([] { AsyncDispatcher::Initialize(); });
 }
 

@@ -8,6 +8,7 @@
 
 #include "assets/AssetsUtils.h"
 #include "lua/Bind.h"
+#include "lua/Opaque.h"
 #include "scripting/DelegateFactory.h"
 #include "scripting/Wraps.h"
 
@@ -20,87 +21,32 @@ using TransformPtr = std::shared_ptr<engine::Transform>;
 template <class T>
 using Cb = typename AssetsUtils::Callback<T>::Ptr;
 
-// ---- opaque values: a userdata that holds a C++ object alive and offers nothing else ----
-
-constexpr uint64_t kOpaqueMagic = 0x4f7276417373744full;
-constexpr const char* kOpaqueMeta = "Orv.AssetsUtils.Opaque";
-
-struct OpaqueBox {
-    uint64_t magic;
-    const char* kind;  // a static text: "Task", "AssetBundleLoader", ...
-    std::shared_ptr<void> hold;
-};
-
-int OpaqueGc(lua_State* L) {
-    auto* box = static_cast<OpaqueBox*>(lua_touserdata(L, 1));
-    if (box && box->magic == kOpaqueMagic) {
-        box->magic = 0;
-        box->~OpaqueBox();
-    }
-    return 0;
-}
-
-int OpaqueToString(lua_State* L) {
-    auto* box = static_cast<OpaqueBox*>(lua_touserdata(L, 1));
-    lua_pushstring(L, box && box->magic == kOpaqueMagic ? box->kind : "(released)");
-    return 1;
-}
-
-void PushOpaque(lua_State* L, std::shared_ptr<void> hold, const char* kind) {
-    void* mem = lua_newuserdata(L, sizeof(OpaqueBox));
-    new (mem) OpaqueBox{kOpaqueMagic, kind, std::move(hold)};
-    if (luaL_newmetatable(L, kOpaqueMeta)) {
-        lua_pushcfunction(L, &OpaqueGc);
-        lua_setfield(L, -2, "__gc");
-        lua_pushcfunction(L, &OpaqueToString);
-        lua_setfield(L, -2, "__tostring");
-        lua_pushboolean(L, 0);
-        lua_setfield(L, -2, "__metatable");  // scripts cannot reach or replace the hooks
-    }
-    lua_setmetatable(L, -2);
-}
-
-// The opaque value of that kind at idx, or null for any other value.
-OpaqueBox* ToOpaque(lua_State* L, int idx, const char* kind) {
-    auto* box = static_cast<OpaqueBox*>(lua_touserdata(L, idx));
-    if (!box || lua_objlen(L, idx) != sizeof(OpaqueBox) || box->magic != kOpaqueMagic || box->kind != kind) return nullptr;
-    return box;
-}
-
-constexpr const char* kTaskKind = "Task";
-constexpr const char* kLoaderKind = "AssetBundleLoader";
-constexpr const char* kCacheKind = "AtlasContainerCache";
-
-// The atlas container cache as a script value.
-struct CacheValue {
-    std::shared_ptr<AssetsUtils::ContainerCache> cache;  // null: nil
-};
+using CacheValue = lua::Opaque<AssetsUtils::ContainerCache>;
 
 }  // namespace
 
 namespace lua {
 
+// A pending task reaches scripts as an opaque value: awaitable by the engine, nothing to call.
+template <class T>
+struct OpaqueName<tasks::detail::State<T>> {
+    static std::string Get() { return "Task"; }
+};
+template <>
+struct OpaqueName<AssetsUtils::ContainerCache> {
+    static std::string Get() { return "AtlasContainerCache"; }
+};
+template <>
+struct OpaqueName<Orv::AssetBundleLoader> {
+    static std::string Get() { return "AssetBundleLoader"; }
+};
+
 template <class T>
 struct Traits<tasks::Task<T>> {
     static void Push(lua_State* L, const tasks::Task<T>& task) {
         if (!task.valid()) return lua_pushnil(L);
-        PushOpaque(L, task.Handle(), kTaskKind);
+        PushOpaque(L, std::static_pointer_cast<tasks::detail::State<T>>(task.Handle()));
     }
-};
-
-template <>
-struct Traits<CacheValue> {
-    static void Push(lua_State* L, const CacheValue& v) {
-        if (!v.cache) return lua_pushnil(L);
-        PushOpaque(L, v.cache, kCacheKind);
-    }
-    static CacheValue Check(lua_State* L, int idx) {
-        if (lua_isnoneornil(L, idx)) return {};
-        OpaqueBox* box = ToOpaque(L, idx, kCacheKind);
-        if (!box) detail::ThrowTypeError(L, idx, kCacheKind);
-        return {std::static_pointer_cast<AssetsUtils::ContainerCache>(box->hold)};
-    }
-    static bool Is(lua_State* L, int idx) { return lua_isnil(L, idx) || ToOpaque(L, idx, kCacheKind) != nullptr; }
 };
 
 }  // namespace lua
@@ -113,14 +59,12 @@ CacheValue GetCache(AssetsUtils& self) {
     return {std::shared_ptr<AssetsUtils::ContainerCache>(self.shared_from_this(), &self.m_sc)};
 }
 void SetCache(AssetsUtils& self, const CacheValue& v) {
-    if (!v.cache) self.m_sc.clear();
-    else if (v.cache.get() != &self.m_sc) self.m_sc = *v.cache;
+    if (!v.ptr) self.m_sc.clear();
+    else if (v.ptr.get() != &self.m_sc) self.m_sc = *v.ptr;
 }
 
-int GetLoader(lua_State* L) {
-    auto instance = AssetsUtils::Instance();
-    PushOpaque(L, std::shared_ptr<void>(instance, AssetsUtils::Loader()), kLoaderKind);
-    return 1;
+lua::Opaque<Orv::AssetBundleLoader> GetLoader() {
+    return {std::shared_ptr<Orv::AssetBundleLoader>(AssetsUtils::Instance(), AssetsUtils::Loader())};
 }
 
 // ---- Init ----
@@ -299,6 +243,6 @@ void Orv_AssetsUtilsWrap::Register(lua::Registrar& r) {
     r.RegFunction("AltasPath", lua::Function<&A::AltasPath>);
     r.RegVar("m_sc", lua::Getter<&GetCache>, lua::Setter<&SetCache>);
     r.RegVar("Instance", lua::Getter<&A::Instance>, nullptr);
-    r.RegVar("Loader", lua::Raw<&GetLoader>, nullptr);
+    r.RegVar("Loader", lua::Getter<&GetLoader>, nullptr);
     r.EndClass();
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/FailPoint.h"
 #include "engine/ThreadPool.h"
 
 namespace fs = std::filesystem;
@@ -62,6 +63,7 @@ bool FileDeleter::MoveAside(std::string& tempPath) {
 
 void FileDeleter::DeleteAt(const std::string& tempPath) {
     try {
+        failpoint::Hit("deleter.delete");
         if (fs::is_regular_file(tempPath)) fs::remove(tempPath);
         else if (fs::is_directory(tempPath)) fs::remove_all(tempPath);
     } catch (const std::exception& e) {

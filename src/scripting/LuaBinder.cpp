@@ -58,8 +58,8 @@ constexpr Entry kGlobalClasses[] = {
     {"KelGameApplication", &KelGameApplicationWrap::Register},
     {"BookPro", nullptr},
     {"DESEncrypt", &DESEncryptWrap::Register},
-    {"AESEncrypt", nullptr},
-    {"Base64Encrypt", nullptr},
+    {"AESEncrypt", &AESEncryptWrap::Register},
+    {"Base64Encrypt", &Base64EncryptWrap::Register},
     {"ParticleAutoDestruction", nullptr},
     {"FilterWord", &FilterWordWrap::Register},
     {"TimelineUnit", nullptr},
@@ -205,20 +205,20 @@ constexpr Entry kOrvClasses[] = {
     {"PageScroller", nullptr},
     {"TimerLoop", &Orv_TimerLoopWrap::Register},
     {"UpdateManager", &Orv_UpdateManagerWrap::Register},
-    {"Manifest", nullptr},
+    {"Manifest", &Orv_ManifestWrap::Register},
     {"FileCoper", &Orv_FileCoperWrap::Register},
     {"FileDeleter", &Orv_FileDeleterWrap::Register},
     {"DeviceUtil", &Orv_DeviceUtilWrap::Register},
-    {"DiffResult", nullptr},
+    {"DiffResult", &Orv_DiffResultWrap::Register},
     {"SpineCenter", nullptr},
     {"SlashManager", nullptr},
     {"NativeBridge", &Orv_NativeBridgeWrap::Register},
-    {"ZLibUtils", nullptr},
+    {"ZLibUtils", &Orv_ZLibUtilsWrap::Register},
     {"Drag", nullptr},
     {"AccelerationUI", nullptr},
     {"CacheImage", &Orv_CacheImageWrap::Register},
     {"PermissionManager", nullptr},
-    {"ClipboardExtension", nullptr},
+    {"ClipboardExtension", &Orv_ClipboardExtensionWrap::Register},
     {"AdInfo", nullptr},
     {"AdControl", nullptr},
     {"QuickControl", nullptr},
@@ -237,7 +237,7 @@ constexpr Entry kOrvClasses[] = {
 
 // The nested class of Manifest, inside the Manifest class table.
 constexpr Entry kManifestNested[] = {
-    {"Info", nullptr},
+    {"Info", &Orv_Manifest_InfoWrap::Register},
 };
 
 // The tile-map module.

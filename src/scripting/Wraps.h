@@ -30,6 +30,7 @@ ORV_DECLARE_WRAP(RecordeBundlesWrap);
 ORV_DECLARE_WRAP(Orv_ErrorWrap);
 ORV_DECLARE_WRAP(Orv_LangWrap);
 ORV_DECLARE_WRAP(Orv_CoreWrap);
+ORV_DECLARE_WRAP(Orv_ClipboardExtensionWrap);
 ORV_DECLARE_WRAP(Orv_ReachabilityWrap);
 ORV_DECLARE_WRAP(Orv_AssetsUtilsWrap);
 ORV_DECLARE_WRAP(Orv_I18nUtilsWrap);
@@ -48,6 +49,10 @@ ORV_DECLARE_WRAP(Orv_FileCoperWrap);
 ORV_DECLARE_WRAP(Orv_FileDeleterWrap);
 ORV_DECLARE_WRAP(Orv_TimerLoopWrap);
 ORV_DECLARE_WRAP(Orv_UpdateManagerWrap);
+// The content manifest, its entries (Orv.Manifest.Info) and the comparison's result.
+ORV_DECLARE_WRAP(Orv_ManifestWrap);
+ORV_DECLARE_WRAP(Orv_Manifest_InfoWrap);
+ORV_DECLARE_WRAP(Orv_DiffResultWrap);
 ORV_DECLARE_WRAP(Orv_DeviceUtilWrap);
 ORV_DECLARE_WRAP(Orv_NativeBridgeWrap);
 ORV_DECLARE_WRAP(Orv_RunloopObserverWrap);
@@ -80,6 +85,11 @@ ORV_DECLARE_WRAP(Orv_GridScrollerWrap);
 ORV_DECLARE_WRAP(Orv_GridCellWrap);
 ORV_DECLARE_WRAP(Orv_UILongTouchWrap);
 ORV_DECLARE_WRAP(Orv_GreyWrap);
+
+// Compression and crypto helpers (global table, then Orv)
+ORV_DECLARE_WRAP(AESEncryptWrap);
+ORV_DECLARE_WRAP(Base64EncryptWrap);
+ORV_DECLARE_WRAP(Orv_ZLibUtilsWrap);
 
 // The engine stand-in's classes that framework members take or return (module "Engine").
 ORV_DECLARE_WRAP(Engine_ObjectWrap);

@@ -9,3 +9,5 @@ void SilentUpdateMgr::WaitUpdate(const std::string& /*fullName*/) {
     if (m_waitOpen || !m_stepRunning || !mOpenWaitCallBack) return;
     if (mOpenWaitCallBack->Invoke()) m_waitOpen = true;
 }
+
+void SilentUpdateMgr::Init() {}

@@ -13,6 +13,9 @@ public:
     // The single silent updater, made on first use (main thread only).
     static SilentUpdateMgr& Instance();
 
+    // The last step of the launch sequence: reads the silent updater's state. Nothing yet.
+    void Init();
+
     // Asked by the bundle loader with the name of a bundle that failed to load (the name is not
     // read). When no wait is open and a download or unpack step runs, asks mOpenWaitCallBack; a
     // true answer opens the wait until the unpack completes. Nothing happens otherwise.

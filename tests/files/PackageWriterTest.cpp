@@ -22,6 +22,20 @@ std::vector<std::string> EntryNames(const std::string& zipPath) {
 
 class PackageWriterTest : public PackageTest {};
 
+TEST_F(PackageWriterTest, PacksTextResourcesBesideTheAssetFolder) {
+    WriteFile("content/manifest.txt", "version=1");
+    WriteFile("res/zipVersion.json", "{\"android\": 3}\n");
+    Orv::PackOptions options;
+    options.resourcesFolder = (m_tmp / "res").string();
+    std::string error;
+    ASSERT_TRUE(Orv::PackFolderToPackage((m_tmp / "content").string(), PackagePath(), &error, options)) << error;
+    EXPECT_EQ(EntryNames(PackagePath()), (std::vector<std::string>{"assets/", "assets/manifest.txt", "resources/",
+                                                                  "resources/zipVersion.json"}));
+    options.resourcesFolder = (m_tmp / "missing").string();
+    EXPECT_FALSE(Orv::PackFolderToPackage((m_tmp / "content").string(), PackagePath(), &error, options));
+    EXPECT_NE(error.find("not a folder"), std::string::npos);
+}
+
 TEST_F(PackageWriterTest, PacksAFolderBelowTheAssetFolder) {
     WriteFile("content/App/Main.lua", "print('hi')");
     WriteFile("content/Lang/lang.json", "{}");

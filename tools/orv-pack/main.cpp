@@ -2,7 +2,9 @@
 //
 //   orv-pack bundles <source> <out>           the bundles and manifest of a source folder laid
 //                                             out by logical path, into <out>/assetbundle/
-//   orv-pack package <folder> <package.zip>   a folder as an installed package (under assets/)
+//   orv-pack package <folder> <package.zip> [<resources>]
+//                                             a folder as an installed package (under assets/),
+//                                             and the packaged text resources (under resources/)
 //   orv-pack example <example> <package.zip>  <example>/assets as they are, plus the bundles
 //                                             built from <example>/bundles, as a package
 //
@@ -33,7 +35,7 @@ engine::ContentBuildOptions FrameworkOptions() {
 int Usage() {
     std::fprintf(stderr,
                  "usage: orv-pack bundles <source> <out>\n"
-                 "       orv-pack package <folder> <package.zip>\n"
+                 "       orv-pack package <folder> <package.zip> [<resources>]\n"
                  "       orv-pack example <example> <package.zip>\n");
     return 2;
 }
@@ -107,8 +109,9 @@ bool Example(const fs::path& example, const std::string& zip, std::string& error
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) return Usage();
+    if (argc < 4) return Usage();
     const std::string command = argv[1];
+    if (argc != 4 && !(command == "package" && argc == 5)) return Usage();
     std::string error;
     bool ok = false;
     if (command == "bundles") {
@@ -116,7 +119,11 @@ int main(int argc, char** argv) {
         ok = built >= 0;
         if (ok) std::printf("orv-pack: %ld bundle(s) and the manifest in %s\n", built, (fs::path(argv[3]) / "assetbundle").c_str());
     }
-    else if (command == "package") ok = Orv::PackFolderToPackage(argv[2], argv[3], &error);
+    else if (command == "package") {
+        Orv::PackOptions options;
+        if (argc == 5) options.resourcesFolder = argv[4];
+        ok = Orv::PackFolderToPackage(argv[2], argv[3], &error, options);
+    }
     else if (command == "example") ok = Example(argv[2], argv[3], error);
     else return Usage();
     return ok ? 0 : Failed(error);

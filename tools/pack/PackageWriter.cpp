@@ -67,6 +67,13 @@ bool PackFolderToPackage(const std::string& folder, const std::string& zipPath, 
     if (!fs::is_directory(folder, ec)) return Fail(error, "not a folder: \"" + folder + "\"");
     std::vector<Item> items;
     if (!Collect(fs::path(folder), options.assetPrefix, items, error)) return false;
+    if (!options.resourcesFolder.empty()) {
+        if (!fs::is_directory(options.resourcesFolder, ec))
+            return Fail(error, "not a folder: \"" + options.resourcesFolder + "\"");
+        std::vector<Item> resources;
+        if (!Collect(fs::path(options.resourcesFolder), "resources/", resources, error)) return false;
+        items.insert(items.end(), resources.begin(), resources.end());
+    }
 
     // libzip writes to a temporary file of its own and renames it over zipPath at close, so a
     // failed pack leaves an existing package as it was.

@@ -10,6 +10,9 @@ namespace Orv {
 struct PackOptions {
     std::string assetPrefix = "assets/";  // ends with '/'
     bool compress = true;                 // deflate; false stores the bytes
+    // A folder packed beside the asset folder, under "resources/": the text resources packaged
+    // with the application. Empty: none.
+    std::string resourcesFolder;
 };
 
 // Packs `folder` into `zipPath`, replacing a file there only when the whole package was

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "lua/Guard.h"
+#include "lua/Opaque.h"
 #include "lua/Stack.h"
 #include "lua/StateData.h"
 
@@ -61,6 +62,7 @@ std::string TypeNameAt(lua_State* L, int idx) {
     if (ToBox<Int64Box>(L, idx, BoxKind::Int64)) return "int64";
     if (ToBox<Int64Box>(L, idx, BoxKind::UInt64)) return "uint64";
     if (ArrayBase* a = ToArray(L, idx)) return std::string(a->ElementName()) + "[]";
+    if (const char* opaque = OpaqueTypeName(L, idx)) return opaque;
     if (lua_type(L, idx) == LUA_TNONE) return "no value";
     return luaL_typename(L, idx);
 }

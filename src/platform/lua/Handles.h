@@ -17,7 +17,7 @@ namespace detail {
 
 inline constexpr uint64_t kBoxMagic = 0x4f72764c75614278ull;
 
-enum class BoxKind : uint32_t { Object = 1, Int64, UInt64, Array };
+enum class BoxKind : uint32_t { Object = 1, Int64, UInt64, Array, Opaque };
 
 struct BoxHeader {
     uint64_t magic;
@@ -53,6 +53,14 @@ inline Box* ToBox(lua_State* L, int idx, BoxKind kind) {
     if (!box || lua_objlen(L, idx) != sizeof(Box)) return nullptr;
     return (box->header.magic == kBoxMagic && box->header.kind == kind) ? box : nullptr;
 }
+
+// A value of a class that has no script class: it keeps the C++ object alive, knows its type
+// and offers nothing else. The collection hook empties it.
+struct OpaqueBox {
+    BoxHeader header;
+    const TypeInfo* type;
+    std::shared_ptr<void> hold;
+};
 
 inline ObjectBox* ToObjectBox(lua_State* L, int idx) { return ToBox<ObjectBox>(L, idx, BoxKind::Object); }
 

@@ -85,6 +85,7 @@ void InstallCore(lua_State* L, StateData& d) {
     InstallObjects(L, d);
     InstallInt64(L, d);
     InstallArrays(L, d);
+    InstallOpaques(L, d);
     InstallLoader(L, d);
     InstallPrint(L);
 }

@@ -47,6 +47,8 @@ struct StateData {
     int int64Meta = LUA_NOREF;
     int uint64Meta = LUA_NOREF;
     int arrayMeta = LUA_NOREF;
+    int opaqueMeta = LUA_NOREF;
+    int opaqueIdentity = LUA_NOREF;  // type -> (weak values: address -> opaque value)
     int valueMeta[static_cast<int>(ValueKind::Count)];
     int beatUpdate = LUA_NOREF;
     int beatLate = LUA_NOREF;
@@ -57,6 +59,7 @@ struct StateData {
     std::unordered_map<int, std::weak_ptr<RefCell>> cells;
     std::unordered_map<lua_CFunction, int> sharedFunctions;  // one function value per metamethod
     std::vector<ClassSlot> classes;
+    std::unordered_map<const TypeInfo*, std::string> opaqueNames;
     std::unordered_map<CallbackKey, std::weak_ptr<void>, CallbackKeyHash> wrappers;
     std::vector<int> drainBuffer;
     LoaderFn loader;
@@ -89,6 +92,7 @@ int NewWeakTableRef(lua_State* L, const char* mode);
 void InstallObjects(lua_State* L, StateData& d);
 void InstallInt64(lua_State* L, StateData& d);
 void InstallArrays(lua_State* L, StateData& d);
+void InstallOpaques(lua_State* L, StateData& d);
 void InstallLoader(lua_State* L, StateData& d);
 
 // Protected calls: the message handler, and the error text left by a failed call.

@@ -12,7 +12,15 @@
 
 #include "LuaHarness.h"
 #include "engine/Math.h"
+#include "lua/Opaque.h"
 #include "lua/State.h"
+
+namespace opaquetest {
+struct Beat {
+    int fired = 0;
+};
+struct Record {};
+}  // namespace opaquetest
 
 namespace {
 
@@ -250,6 +258,54 @@ TEST_F(LuaValueTest, EnumsCrossAsNumbers) {
     lua.Run("expect_eq(mode, 3)");
     EXPECT_EQ(Read<Mode>("0"), Mode::Off);
     EXPECT_EQ(ReadError<Mode>("0/0"), "number has no integer representation");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LuaValueTest, OpaqueValuesKeepIdentityAndOfferNothing) {
+    auto beat = std::make_shared<opaquetest::Beat>();
+    auto other = std::make_shared<opaquetest::Beat>();
+    Give("a", lua::Opaque<opaquetest::Beat>{beat});
+    Give("b", lua::Opaque<opaquetest::Beat>{beat});
+    Give("c", lua::Opaque<opaquetest::Beat>{other});
+    Give("none", lua::Opaque<opaquetest::Beat>{});
+    lua.Run(R"(
+        expect_eq(type(a), "userdata")
+        expect_eq(rawequal(a, b), true, "one object, one value")
+        expect_eq(a == b, true)
+        expect_eq(a == c, false, "two objects of one type")
+        expect_eq(tostring(a), "opaquetest.Beat")
+        expect_eq(none, nil)
+        expect_eq(getmetatable(a), false, "the hooks are out of reach")
+        expect_error(function() return a.fired end, "attempt to index an opaque opaquetest.Beat")
+        expect_error(function() a.fired = 1 end, "has no members")
+        expect_error(function() return a:Start() end, "has no members")
+    )");
+    EXPECT_EQ(Read<lua::Opaque<opaquetest::Beat>>("a").ptr, beat);
+    EXPECT_EQ(Read<lua::Opaque<opaquetest::Beat>>("nil").ptr, nullptr);
+    EXPECT_THAT(ReadError<lua::Opaque<opaquetest::Record>>("a"),
+                HasSubstr("opaquetest.Record expected, got opaquetest.Beat"));
+    EXPECT_THAT(ReadError<lua::Opaque<opaquetest::Beat>>("{}"), HasSubstr("opaquetest.Beat expected, got table"));
+    EXPECT_THAT(ReadError<std::vector<int>>("a"), HasSubstr("int[] expected, got opaquetest.Beat"));
+}
+
+TEST_F(LuaValueTest, AnOpaqueValueHoldsItsObjectUntilCollected) {
+    auto beat = std::make_shared<opaquetest::Beat>();
+    std::weak_ptr<opaquetest::Beat> watch = beat;
+    Give("a", lua::Opaque<opaquetest::Beat>{beat});
+    beat.reset();
+    lua.Run("collectgarbage()");
+    EXPECT_FALSE(watch.expired()) << "the script value keeps the object";
+    lua.Run("a = nil collectgarbage() collectgarbage()");
+    EXPECT_TRUE(watch.expired());
+    // A value emptied by calling its hook by hand is replaced on the next push, not reused.
+    auto again = std::make_shared<opaquetest::Beat>();
+    Give("x", lua::Opaque<opaquetest::Beat>{again});
+    lua.Run("debug.getmetatable(x).__gc(x)");
+    Give("y", lua::Opaque<opaquetest::Beat>{again});
+    lua.Run("expect_eq(rawequal(x, y), false) expect_eq(tostring(y), 'opaquetest.Beat')");
 }
 
 }  // namespace

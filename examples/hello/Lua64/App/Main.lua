@@ -42,6 +42,7 @@ function Main()
   local files = Orv.FileUtils.Instance
   local welcome = files:GetTextFromFile("Data/welcome.txt")
   Engine.Debug.Log("hello: " .. tostring(welcome))
+  require("App.DemoContent").Run()
 
   UpdateBeat:Add(onUpdate)
   require("App.DemoAssets").Run()
@@ -50,6 +51,8 @@ function Main()
   require("App.PoolDemo").Run()
   require("App.DemoWidgets").Run()
   require("App.DemoViews").Run()
+  require("App.DemoCompression").Run()
+  require("App.DemoText").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")

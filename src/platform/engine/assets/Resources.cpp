@@ -1,13 +1,18 @@
 #include "Resources.h"
 
+#include <zip.h>
+
 #include <map>
+#include <string_view>
 #include <vector>
 
+#include "../Application.h"
 #include "../Debug.h"
 #include "../MainThreadContext.h"
 #include "../Time.h"
 #include "AssetBundle.h"
 #include "AssetInternal.h"
+#include "DataAssets.h"
 #include "ObjectTemplate.h"
 
 namespace engine {
@@ -50,6 +55,47 @@ std::shared_ptr<GameObject> MakeTemplate(const std::string& path, const Entry& e
     return root;
 }
 
+// Whether the package entry `entry` is "resources/<path>.<extension>".
+bool IsPackagedResource(std::string_view entry, const std::string& path) {
+    constexpr std::string_view kFolder = "resources/";
+    if (entry.substr(0, kFolder.size()) != kFolder) return false;
+    entry.remove_prefix(kFolder.size());
+    const size_t dot = entry.rfind('.');
+    if (dot == std::string_view::npos || entry.find('/', dot) != std::string_view::npos) return false;
+    return entry.substr(0, dot) == path;
+}
+
+// A text resource packaged with the application: an entry of the installed package outside its
+// asset folder, read as stored. Null when there is none; an unreadable one is logged.
+std::shared_ptr<TextAsset> LoadPackagedText(const std::string& path) {
+    const std::string& package = Application::packagePath();
+    if (package.empty() || path.empty()) return nullptr;
+    int code = 0;
+    zip_t* za = zip_open(package.c_str(), ZIP_RDONLY, &code);
+    if (!za) return nullptr;
+    std::shared_ptr<TextAsset> found;
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < count && !found; ++i) {
+        const char* name = zip_get_name(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (!name || !IsPackagedResource(name, path)) continue;
+        zip_stat_t st;
+        zip_file_t* f = nullptr;
+        if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+            f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+        std::vector<uint8_t> bytes(f ? static_cast<size_t>(st.size) : 0);
+        const bool whole = f && zip_fread(f, bytes.data(), bytes.size()) == static_cast<zip_int64_t>(bytes.size());
+        if (f) zip_fclose(f);
+        if (!whole) {
+            Debug::LogError(std::string("Resources: the packaged resource '") + name + "' cannot be read: " + zip_strerror(za));
+            break;
+        }
+        found = std::make_shared<TextAsset>(std::move(bytes));
+        found->SetName(path);
+    }
+    zip_discard(za);
+    return found;
+}
+
 }  // namespace
 
 void Resources::AddTemplate(const std::string& path, TemplateBuilder builder, bool rect) {
@@ -64,7 +110,7 @@ bool Resources::Remove(const std::string& path) { return S().entries.erase(path)
 
 std::shared_ptr<Object> Resources::Load(const std::string& path) {
     auto it = S().entries.find(path);
-    if (it == S().entries.end()) return nullptr;
+    if (it == S().entries.end()) return LoadPackagedText(path);
     Entry& e = it->second;
     if (e.builder && !IsAlive(e.object)) e.object = MakeTemplate(path, e);
     return IsAlive(e.object) ? e.object : nullptr;

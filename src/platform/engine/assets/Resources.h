@@ -32,6 +32,9 @@ public:
 
     // The built-in object at the path (exact), or null. A template is made again when the one
     // made before was destroyed; a builder that throws gives null and an error line.
+    // Without a built-in object, a text resource packaged with the application: the installed
+    // package's entry "resources/<path>.<any extension>" (outside its asset folder) as a
+    // TextAsset named `path`, its bytes as stored; a fresh asset per call.
     static std::shared_ptr<Object> Load(const std::string& path);
     template <class T>
     static std::shared_ptr<T> Load(const std::string& path) {
