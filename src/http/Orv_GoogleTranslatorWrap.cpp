@@ -1,5 +1,6 @@
 #include "http/GoogleTranslator.h"
 #include "lua/Bind.h"
+#include "scripting/DelegateBridge.h"
 #include "scripting/DelegateFactory.h"
 #include "scripting/Wraps.h"
 

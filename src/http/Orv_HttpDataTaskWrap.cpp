@@ -1,6 +1,7 @@
 #include "http/HttpDataTask.h"
 #include "http/HttpRequest.h"
 #include "lua/Bind.h"
+#include "scripting/DelegateBridge.h"
 #include "scripting/DelegateFactory.h"
 #include "scripting/Wraps.h"
 

@@ -1,5 +1,6 @@
 #include "http/HttpDownloadTask.h"
 #include "lua/Bind.h"
+#include "scripting/DelegateBridge.h"
 #include "scripting/DelegateFactory.h"
 #include "scripting/Wraps.h"
 

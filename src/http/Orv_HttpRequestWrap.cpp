@@ -1,5 +1,6 @@
 #include "http/HttpRequest.h"
 #include "lua/Bind.h"
+#include "scripting/DelegateBridge.h"
 #include "scripting/Wraps.h"
 
 using Orv::HttpRequest;

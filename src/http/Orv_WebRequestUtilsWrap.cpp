@@ -1,5 +1,6 @@
 #include "http/WebRequestUtils.h"
 #include "lua/Bind.h"
+#include "scripting/DelegateBridge.h"
 #include "scripting/Wraps.h"
 
 using Orv::WebRequestUtils;
