@@ -1,5 +1,8 @@
 #include "http/HttpDownloadTask.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -42,6 +45,16 @@ std::string ReadAll(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Flushes a file's bytes to the disk; throws naming the file.
+void SyncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+    const bool ok = ::fsync(fd) == 0;
+    const int e = errno;
+    ::close(fd);
+    if (!ok) throw std::runtime_error("cannot write " + path + ": " + std::strerror(e));
 }
 
 // Parts running across all tasks; the rest wait here in order.
@@ -465,6 +478,16 @@ void HttpDownloadTask::Merge(const std::shared_ptr<DownloadRun>& run) {
             if (ec ? length != 0 : static_cast<int64_t>(held) != length)
                 throw std::runtime_error(run->tempFilePaths[i] + " does not hold its " + std::to_string(length) +
                                          " bytes");
+        }
+        if (run->threadCount == 1) {
+            // One part is the whole file: on the disk first, then in place by one rename.
+            SyncFile(run->tempFilePaths[0]);
+            fs::rename(run->tempFilePaths[0], run->filePath);
+            fs::remove(RecordPath(run->filePath));
+            uint64_t expected = run->id;
+            m_busy.compare_exchange_strong(expected, 0, std::memory_order_acq_rel);
+            SendFinish(nullptr);
+            return;
         }
         AtomicFileWriter out(run->filePath);
         std::vector<uint8_t> buffer(kChunk);

@@ -175,7 +175,6 @@ BlockingResult RunBlocking(const std::string& url, bool head, int64_t from, int6
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, s.answerDeadlineMs);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, s.readStallSeconds);
-    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(kPiece));
     struct curl_slist* headers = nullptr;
     std::string range;
     if (head) {
