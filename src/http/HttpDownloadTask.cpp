@@ -17,6 +17,7 @@
 #include "engine/web/Transfer.h"
 #include "files/AtomicFile.h"
 #include "http/HttpDataTask.h"
+#include "http/PartAnswer.h"
 
 namespace fs = std::filesystem;
 
@@ -391,7 +392,6 @@ void HttpDownloadTask::RunPart(const std::shared_ptr<DownloadRun>& run, int inde
         return;
     }
     const int64_t remaining = to + 1 - from;
-    const int64_t partFirst = run->ranges[2 * index];
     std::FILE* file = run->tempFileFileStreams[index];
     int64_t received = 0;
     bool closed = false, mismatch = false;
@@ -399,14 +399,7 @@ void HttpDownloadTask::RunPart(const std::shared_ptr<DownloadRun>& run, int inde
 
     // Bytes go into the part only from an answer for exactly this range of this file.
     auto onAnswer = [&](const engine::web::AnswerHead& head) {
-        if (head.status == 206) {
-            int64_t first = 0, last = 0, total = 0;
-            if (engine::web::ParseContentRange(head.contentRange, first, last, total) && first == from &&
-                last == to && total == run->size)
-                return true;
-        } else if (head.status == 200 && from == 0 && partFirst == 0 && to == run->size - 1) {
-            return head.contentLength < 0 || head.contentLength == run->size;
-        }
+        if (PartAnswerFits(head.status, head.contentRange, head.contentLength, from, to, run->size)) return true;
         mismatch = true;
         return false;
     };

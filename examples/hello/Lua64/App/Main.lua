@@ -53,6 +53,7 @@ function Main()
   require("App.DemoViews").Run()
   require("App.DemoCompression").Run()
   require("App.DemoText").Run()
+  require("App.DemoTransfers").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")
