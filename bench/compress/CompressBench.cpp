@@ -5,10 +5,10 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
+#include "ScriptLikeText.h"
 #include "server/AESEncrypt.h"
 #include "update/GzipUtils.h"
 
@@ -19,18 +19,7 @@ constexpr std::size_t kGzipPayload = std::size_t(16) << 20;
 constexpr std::size_t kAesPayload = std::size_t(1) << 20;
 const std::string kKey = "bench-key-16byte";
 
-// Script-like text: repeated words with varying numbers, which deflate packs about 4:1.
-Bytes Payload(std::size_t size) {
-    std::mt19937 rng(42);
-    const char* words[] = {"local ", "function ", "return ", "end\n", "self.", "value", " = ", "{ ", "} ", "nil "};
-    std::string s;
-    while (s.size() < size) {
-        s += words[rng() % 10];
-        if (rng() % 4 == 0) s += std::to_string(rng() % 100000);
-    }
-    s.resize(size);
-    return Bytes(s.begin(), s.end());
-}
+Bytes Payload(std::size_t size) { return testsupport::ScriptLikeText(size); }
 
 const Bytes& Gzipped() {
     static const Bytes data = Orv::GzipUtils::Compress(Payload(kGzipPayload));

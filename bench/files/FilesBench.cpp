@@ -6,11 +6,11 @@
 #include <openssl/provider.h>
 #include <zip.h>
 
-#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "ScriptLikeText.h"
 #include "TempDir.h"
 #include "ZipFixture.h"
 #include "engine/Application.h"
@@ -26,19 +26,8 @@ using Bytes = std::vector<uint8_t>;
 constexpr std::size_t kPayload = std::size_t(4) << 20;
 constexpr const char* kKey = "benchkey";
 
-// Script-like text: repeated words with varying numbers, which LZ4 compresses about 3:1.
 Bytes Payload() {
-    static const Bytes data = [] {
-        std::mt19937 rng(42);
-        const char* words[] = {"local ", "function ", "return ", "end\n", "self.", "value", " = ", "{ ", "} ", "nil "};
-        std::string s;
-        while (s.size() < kPayload) {
-            s += words[rng() % 10];
-            if (rng() % 4 == 0) s += std::to_string(rng() % 100000);
-        }
-        s.resize(kPayload);
-        return Bytes(s.begin(), s.end());
-    }();
+    static const Bytes data = testsupport::ScriptLikeText(kPayload);
     return data;
 }
 

@@ -96,6 +96,7 @@ int Run(const orvplayer::Options& opt) {
     network::NetworkState::SetInternetReachability(reach);
     engine::Application::SetPlatform(opt.platform);
     engine::Screen::SetResolution(opt.width, opt.height);
+    orvplayer::PaintScreen();
 
     engine::Player player;
     StartupWatch watch;

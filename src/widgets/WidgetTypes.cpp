@@ -1,13 +1,20 @@
 #include "WidgetTypes.h"
 
+#include "engine/Camera.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/DataAssets.h"
 #include "engine/assets/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "listview/ListViewTypes.h"
+#include "widgets/AutoSetAnchorPosForIphonex.h"
+#include "widgets/CameraMatch.h"
+#include "widgets/CameraSize.h"
 #include "widgets/DoRichTextFade.h"
 #include "widgets/Grey.h"
 #include "widgets/GridScroller.h"
 #include "widgets/UILongTouch.h"
+#include "widgets/UIRoot2d.h"
 
 namespace Orv {
 
@@ -31,6 +38,23 @@ void RegisterWidgetTypes() {
             .Field("pressInterval", &UILongTouch::pressInterval);
         ComponentRegistry::Register<Grey>("Grey").Field("greyMats", &Grey::greyMats);
         ComponentRegistry::Register<DoRichTextFade>("DoRichTextFade");
+        ComponentRegistry::Register<UIRoot2d>("UIRoot2d")
+            .Field("rootLayer", &UIRoot2d::rootLayer)
+            .Field("lowPriorityLayer", &UIRoot2d::lowPriorityLayer)
+            .Field("midPriorityLayer", &UIRoot2d::midPriorityLayer)
+            .Field("highPriorityLayer", &UIRoot2d::highPriorityLayer)
+            .Field("highestPriorityLayer", &UIRoot2d::highestPriorityLayer)
+            .Field("uiCamera", &UIRoot2d::uiCamera)
+            .Field("eventSystem", &UIRoot2d::eventSystem)
+            .Field("black", &UIRoot2d::black)
+            .Field("debugConsole", &UIRoot2d::debugConsole);
+        ComponentRegistry::Register<CameraSize>("CameraSize")
+            .Field("enableLeftRightBlackEdge", &CameraSize::enableLeftRightBlackEdge)
+            .Field("enableTopBottomBlackEdge", &CameraSize::enableTopBottomBlackEdge)
+            .Field("camera", &CameraSize::camera);
+        ComponentRegistry::Register<CameraMatch>("CameraMatch");
+        ComponentRegistry::Register<AutoSetAnchorPosForIphonex>("AutoSetAnchorPosForIphonex")
+            .Field("mCanvas", &AutoSetAnchorPosForIphonex::mCanvas);
         engine::Resources::AddTemplate(
             kGridRowTemplatePath,
             [](const std::shared_ptr<engine::GameObject>& root) {

@@ -26,6 +26,13 @@ std::shared_ptr<GameObject> GameObject::Find(const std::string& name) {
     return nullptr;
 }
 
+std::vector<std::shared_ptr<GameObject>> GameObject::ActiveObjects() {
+    std::vector<std::shared_ptr<GameObject>> out;
+    for (auto& go : World::Get().objects())
+        if (go->activeInHierarchy()) out.push_back(go);
+    return out;
+}
+
 void GameObject::AttachComponent(const std::shared_ptr<Component>& component) {
     if (!component || IsDestroyed()) return;
     component->SetName(GetName());

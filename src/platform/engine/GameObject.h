@@ -21,6 +21,8 @@ public:
     static std::shared_ptr<GameObject> Create(const std::string& name = "GameObject", bool rect = false);
     // The first active object with this name, in creation order; null when none.
     static std::shared_ptr<GameObject> Find(const std::string& name);
+    // The loaded objects active in the hierarchy, in creation order (templates are inactive).
+    static std::vector<std::shared_ptr<GameObject>> ActiveObjects();
 
     std::string GetTypeName() const override { return "GameObject"; }
 
@@ -102,6 +104,15 @@ private:
 
 // Marks a root object (and its subtree) to survive scene loads.
 void DontDestroyOnLoad(const std::shared_ptr<Object>& obj);
+
+// The first component of type T on the loaded objects that are active in the hierarchy, in
+// the order the objects were made; null when there is none.
+template <class T>
+std::shared_ptr<T> FindObjectOfType() {
+    for (const auto& go : GameObject::ActiveObjects())
+        if (auto c = go->GetComponent<T>()) return c;
+    return nullptr;
+}
 
 template <class T>
 std::shared_ptr<T> Component::GetComponent() const {

@@ -145,6 +145,30 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     return Divide(rotation().Inverse().Rotate(world - position()), lossyScale());
 }
 
+Vector2 RectTransform::offsetMin() const {
+    const Vector2 a = anchoredPosition();
+    return {a.x - sizeDelta.x * pivot.x, a.y - sizeDelta.y * pivot.y};
+}
+
+void RectTransform::SetOffsetMin(const Vector2& v) {
+    const Vector2 change = v - offsetMin();
+    sizeDelta = sizeDelta - change;
+    const Vector2 a = anchoredPosition();
+    SetAnchoredPosition({a.x + change.x * (1 - pivot.x), a.y + change.y * (1 - pivot.y)});
+}
+
+Vector2 RectTransform::offsetMax() const {
+    const Vector2 a = anchoredPosition();
+    return {a.x + sizeDelta.x * (1 - pivot.x), a.y + sizeDelta.y * (1 - pivot.y)};
+}
+
+void RectTransform::SetOffsetMax(const Vector2& v) {
+    const Vector2 change = v - offsetMax();
+    sizeDelta = sizeDelta + change;
+    const Vector2 a = anchoredPosition();
+    SetAnchoredPosition({a.x + change.x * pivot.x, a.y + change.y * pivot.y});
+}
+
 Rect RectTransform::rect() const {
     Vector2 parentSize{0, 0};
     if (auto p = std::dynamic_pointer_cast<RectTransform>(parent())) {

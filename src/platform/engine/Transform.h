@@ -68,6 +68,16 @@ public:
     Vector2 sizeDelta{100, 100};
     Vector2 anchoredPosition() const { return {localPosition().x, localPosition().y}; }
     void SetAnchoredPosition(const Vector2& p) { SetLocalPosition({p.x, p.y, localPosition().z}); }
+    // The anchored position with the depth.
+    Vector3 anchoredPosition3D() const { return localPosition(); }
+    void SetAnchoredPosition3D(const Vector3& p) { SetLocalPosition(p); }
+    // The corners of the rectangle relative to the anchors: the lower-left corner from the
+    // lower-left anchor, the upper-right corner from the upper-right anchor. Setting one keeps
+    // the other corner where it is (the size and the anchored position change).
+    Vector2 offsetMin() const;
+    void SetOffsetMin(const Vector2& v);
+    Vector2 offsetMax() const;
+    void SetOffsetMax(const Vector2& v);
     // The rectangle in local space, from the anchors and the parent's rectangle.
     Rect rect() const;
 };

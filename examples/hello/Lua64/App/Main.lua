@@ -54,6 +54,7 @@ function Main()
   require("App.DemoCompression").Run()
   require("App.DemoText").Run()
   require("App.DemoTransfers").Run()
+  require("App.DemoCapture").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")

@@ -5,8 +5,10 @@
 #include <unordered_map>
 
 #include "../GameObject.h"
+#include "../Camera.h"
 #include "../Transform.h"
 #include "../ui/Canvas.h"
+#include "../ui/EventSystem.h"
 #include "../ui/Selectable.h"
 
 namespace engine {
@@ -185,16 +187,41 @@ void RegisterEngineTypes() {
         .Field("anchorMax", &RectTransform::anchorMax)
         .Field("pivot", &RectTransform::pivot)
         .Field("sizeDelta", &RectTransform::sizeDelta)
-        .Setter<Vector2>("anchoredPosition", [](RectTransform& t, const Vector2& v) { t.SetAnchoredPosition(v); });
+        .Setter<Vector2>("anchoredPosition", [](RectTransform& t, const Vector2& v) { t.SetAnchoredPosition(v); })
+        .Setter<Vector3>("anchoredPosition3D", [](RectTransform& t, const Vector3& v) { t.SetAnchoredPosition3D(v); })
+        .Setter<Vector2>("offsetMin", [](RectTransform& t, const Vector2& v) { t.SetOffsetMin(v); })
+        .Setter<Vector2>("offsetMax", [](RectTransform& t, const Vector2& v) { t.SetOffsetMax(v); });
     ComponentRegistry::Register<Canvas>("Canvas")
         .Field("renderMode", &Canvas::renderMode)
         .Field("sortingOrder", &Canvas::sortingOrder)
-        .Field("sortingLayerName", &Canvas::sortingLayerName);
+        .Field("sortingLayerName", &Canvas::sortingLayerName)
+        .Field("worldCamera", &Canvas::worldCamera);
     ComponentRegistry::Register<CanvasScaler>("CanvasScaler")
         .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
         .Field("referenceResolution", &CanvasScaler::referenceResolution)
         .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
-        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+        .Field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit);
+    RegisterEnumNames<Camera::ClearFlags>({{"Skybox", Camera::ClearFlags::Skybox},
+                                           {"SolidColor", Camera::ClearFlags::SolidColor},
+                                           {"Depth", Camera::ClearFlags::Depth},
+                                           {"Nothing", Camera::ClearFlags::Nothing}});
+    ComponentRegistry::Register<Camera>("Camera")
+        .Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("depth", &Camera::depth)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Property<Rect>(
+            "rect", [](const Camera& c) { return c.rect(); }, [](Camera& c, const Rect& r) { c.SetRect(r); });
+    ComponentRegistry::Register<EventSystem>("EventSystem")
+        .Field("sendNavigationEvents", &EventSystem::sendNavigationEvents)
+        .Field("pixelDragThreshold", &EventSystem::pixelDragThreshold)
+        .Field("firstSelectedGameObject", &EventSystem::firstSelectedGameObject);
     ui::RegisterUiTypes();
 }
 

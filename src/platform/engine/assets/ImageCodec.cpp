@@ -141,7 +141,7 @@ bool DecodeImage(const uint8_t* data, std::size_t size, Image& out, std::string&
 }
 
 bool EncodePng(int width, int height, const uint8_t* rgba, std::size_t rgbaSize, std::vector<uint8_t>& out,
-               std::string& error) {
+               std::string& error, bool alpha) {
     out.clear();
     if (width <= 0 || height <= 0) {
         error = "the image has no pixels";
@@ -156,15 +156,24 @@ bool EncodePng(int width, int height, const uint8_t* rgba, std::size_t rgbaSize,
     img.version = PNG_IMAGE_VERSION;
     img.width = static_cast<png_uint_32>(width);
     img.height = static_cast<png_uint_32>(height);
-    img.format = PNG_FORMAT_RGBA;
+    img.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb;
+    const uint8_t* pixels = rgba;
+    if (!alpha) {
+        // The writer takes three bytes a pixel for an RGB image.
+        const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        rgb.resize(count * 3);
+        for (std::size_t i = 0; i < count; ++i) std::memcpy(&rgb[i * 3], &rgba[i * 4], 3);
+        pixels = rgb.data();
+    }
     png_alloc_size_t size = 0;
     // The first call only measures.
-    if (!png_image_write_to_memory(&img, nullptr, &size, 0, rgba, 0, nullptr)) {
+    if (!png_image_write_to_memory(&img, nullptr, &size, 0, pixels, 0, nullptr)) {
         error = std::string("PNG encoding failed: ") + img.message;
         return false;
     }
     out.resize(size);
-    if (!png_image_write_to_memory(&img, out.data(), &size, 0, rgba, 0, nullptr)) {
+    if (!png_image_write_to_memory(&img, out.data(), &size, 0, pixels, 0, nullptr)) {
         error = std::string("PNG encoding failed: ") + img.message;
         out.clear();
         return false;

@@ -27,9 +27,10 @@ ImageFormat SniffImageFormat(const uint8_t* data, std::size_t size);
 // exceed kMaxImageDimension; `out` is then left empty.
 bool DecodeImage(const uint8_t* data, std::size_t size, Image& out, std::string& error);
 
-// Encodes RGBA8 pixels as a PNG. False with `error` set when the size is not positive or the
-// pixel buffer is shorter than width x height x 4.
+// Encodes RGBA8 pixels as a PNG: an RGBA image, or without `alpha` an RGB image (the alpha
+// bytes are left out). False with `error` set when the size is not positive or the pixel
+// buffer is shorter than width x height x 4.
 bool EncodePng(int width, int height, const uint8_t* rgba, std::size_t rgbaSize, std::vector<uint8_t>& out,
-               std::string& error);
+               std::string& error, bool alpha = true);
 
 }  // namespace engine

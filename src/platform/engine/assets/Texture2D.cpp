@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../FrameBuffer.h"
 #include "ImageCodec.h"
 
 namespace engine {
@@ -45,6 +46,41 @@ void Texture2D::SetPixel(int x, int y, const Color& c) {
     p[3] = ToByte(c.a);
 }
 
+void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
+    if (IsDestroyed() || m_rgba.empty()) return;
+    const auto& screen = FrameBuffer::Pixels();
+    const int sw = FrameBuffer::width(), sh = FrameBuffer::height();
+    auto whole = [](float v) { return std::isfinite(v) ? static_cast<int64_t>(std::lround(v)) : int64_t{0}; };
+    int64_t sx = whole(source.x), sy = whole(source.y), w = whole(source.width), h = whole(source.height);
+    int64_t dx = destX, dy = destY;
+    // Clip the block to the screen, then to the texture, moving both corners together.
+    auto clip = [&](int64_t& from, int64_t& to, int64_t& size, int64_t limitFrom, int64_t limitTo) {
+        if (from < 0) {
+            size += from;
+            to -= from;
+            from = 0;
+        }
+        if (to < 0) {
+            size += to;
+            from -= to;
+            to = 0;
+        }
+        size = std::min({size, limitFrom - from, limitTo - to});
+    };
+    clip(sx, dx, w, sw, m_width);
+    clip(sy, dy, h, sh, m_height);
+    if (w <= 0 || h <= 0) return;
+    const bool opaque = m_format == TextureFormat::RGB24;
+    for (int64_t row = 0; row < h; ++row) {
+        const uint8_t* from = &screen[static_cast<std::size_t>(((sy + row) * sw + sx) * 4)];
+        // Texture rows run from the top down.
+        uint8_t* to = &m_rgba[static_cast<std::size_t>(((m_height - 1 - (dy + row)) * m_width + dx) * 4)];
+        std::copy(from, from + w * 4, to);
+        if (opaque)
+            for (int64_t i = 0; i < w; ++i) to[i * 4 + 3] = 255;
+    }
+}
+
 bool Texture2D::LoadImage(const uint8_t* data, std::size_t size) {
     Image img;
     std::string error;
@@ -58,7 +94,8 @@ bool Texture2D::LoadImage(const uint8_t* data, std::size_t size) {
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {
     std::vector<uint8_t> out;
     std::string error;
-    if (IsDestroyed() || !EncodePng(m_width, m_height, m_rgba.data(), m_rgba.size(), out, error)) out.clear();
+    if (IsDestroyed() || !EncodePng(m_width, m_height, m_rgba.data(), m_rgba.size(), out, error,
+                                     m_format != TextureFormat::RGB24)) out.clear();
     return out;
 }
 

@@ -11,7 +11,8 @@
 namespace engine {
 
 // The pixel layouts a texture may be asked for; the pixels are kept as RGBA8 whatever the
-// label, which only records what the caller asked.
+// label. An RGB24 texture has no alpha: it encodes as an RGB PNG, and pixels read from the
+// screen into it are opaque.
 enum class TextureFormat { RGBA32 = 4, ARGB32 = 5, RGB24 = 3 };
 
 class Texture2D : public Object {
@@ -37,13 +38,20 @@ public:
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, const Color& color);
     void Apply() { ++m_applyCount; }
+
+    // Copies the screen's pixels (FrameBuffer) inside `source`, a rectangle in screen pixels
+    // from the bottom-left corner, into the texture with the block's bottom-left pixel at
+    // (destX, destY) counted from the texture's bottom-left pixel, so that the picture stays
+    // upright. Parts outside the screen or the texture are left out.
+    void ReadPixels(const Rect& source, int destX, int destY);
     int applyCount() const { return m_applyCount; }
 
     // Decodes PNG or JPEG bytes into the texture, taking the image's size. False, with the
     // texture unchanged, when the bytes do not decode.
     bool LoadImage(const uint8_t* data, std::size_t size);
     bool LoadImage(const std::vector<uint8_t>& bytes) { return LoadImage(bytes.data(), bytes.size()); }
-    // The pixels as a PNG file; empty for a destroyed texture.
+    // The pixels as a PNG file (RGB for an RGB24 texture, else RGBA); empty for a destroyed
+    // texture.
     std::vector<uint8_t> EncodeToPNG() const;
 
 protected:

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class Camera;
+
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
 class Canvas : public Behaviour {
@@ -14,6 +16,8 @@ public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
     std::string sortingLayerName = "Default";
+    // The camera that draws a screen-space-camera or world-space canvas.
+    std::shared_ptr<Camera> worldCamera;
 
     // Rebuilds the meshes of every dirty UI graphic now (this happens by itself before each
     // frame is drawn).
@@ -29,6 +33,8 @@ public:
     Vector2 referenceResolution{800, 600};
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0;
+    // Pixels of a sprite that make one UI unit, for sprites whose own density is the default.
+    float referencePixelsPerUnit = 100;
 };
 
 }  // namespace engine
