@@ -150,8 +150,11 @@ void HttpRunLoopParam::Operate() {
     int32_t type = 0;
     {
         std::lock_guard<std::mutex> l(m_lock);
-        task = m_downloadTask;
-        dataTask = m_dataTask;
+        // Taken, not kept: the task holds its reused progress item, which must not hold it back.
+        task = std::move(m_downloadTask);
+        dataTask = std::move(m_dataTask);
+        m_downloadTask.reset();
+        m_dataTask.reset();
         error = m_error;
         cdata = m_cdata;
         cur = m_curBytes;
