@@ -113,7 +113,7 @@ TEST_F(DownloadTest, EmptyRangesCountAsCompleteAndAnEmptyFileMergesOnTheMainThre
 TEST_F(DownloadTest, ResumeContinuesEachPartWhereItsFileEnds) {
     const std::string body = Pattern(300);
     // Slow enough that progress reaches the main thread while the download runs.
-    server.Set("/r", LoopbackServer::Drip(body, 5, 10));
+    server.Set("/r", LoopbackServer::Drip(body, 20, 10));
     const fs::path dest = dir / "out/file.zip";
     Write(dest.string() + "0.temp", body.substr(0, 40));
     Write(dest.string() + "1.temp", body.substr(100, 100));
@@ -236,7 +236,8 @@ TEST_F(DownloadTest, BadArgumentsFinishWithAnError) {
 }
 
 TEST_F(DownloadTest, CloseStopsWithoutAFinishAndTheNextDownloadResumes) {
-    const std::string body = Pattern(400);
+    // Slow enough (about 2 s a part) that the run cannot end before it is closed.
+    const std::string body = Pattern(8000);
     server.Set("/drip", LoopbackServer::Drip(body, 5, 10));
     task = Make("/drip");
     const std::string dest = (dir / "out/file.zip").string();
@@ -259,7 +260,7 @@ TEST_F(DownloadTest, CloseStopsWithoutAFinishAndTheNextDownloadResumes) {
     EXPECT_EQ(heads, 2);
     // The second run asked for the rest of a part that had begun.
     int resumed = 0;
-    for (const auto& r : Ranges("/drip")) resumed += r != "bytes=0-199" && r != "bytes=200-399";
+    for (const auto& r : Ranges("/drip")) resumed += r != "bytes=0-3999" && r != "bytes=4000-7999";
     EXPECT_GE(resumed, 1);
 }
 
