@@ -5,12 +5,13 @@
 
 namespace Orv {
 
-lua::TableRef DictionayExtension::ToTable(const std::map<std::string, std::string>& map) {
+lua::TableRef DictionayExtension::ToTable(const collections::StringDictionary& map) {
     auto host = LuaEngine::Current();
     lua::State* state = host ? host->LuaState() : nullptr;
     if (!state) return {};
     lua::TableRef t = state->NewTable();
-    for (const auto& [k, v] : map) t.Set(k, v);
+    for (const auto& [k, v] : map)
+        if (v) t.Set(k, *v);
     return t;
 }
 

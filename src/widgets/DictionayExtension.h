@@ -1,6 +1,5 @@
 #pragma once
-#include <map>
-#include <string>
+#include "collections/StringDictionary.h"
 
 #include "lua/Ref.h"
 
@@ -8,9 +7,9 @@ namespace Orv {
 
 class DictionayExtension {
 public:
-    // A new script table on the script host's state with every key and value as texts; the
-    // caller releases it. An empty handle when no runtime is open.
-    static lua::TableRef ToTable(const std::map<std::string, std::string>& map);
+    // A new script table on the script host's state with every key and value as texts, in the
+    // dictionary's order (a null value leaves its field nil); the caller releases it. An empty handle when no runtime is open.
+    static lua::TableRef ToTable(const collections::StringDictionary& map);
 };
 
 }  // namespace Orv

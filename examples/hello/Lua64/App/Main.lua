@@ -55,6 +55,8 @@ function Main()
   require("App.DemoText").Run()
   require("App.DemoTransfers").Run()
   require("App.DemoCapture").Run()
+  require("App.DemoSurface").Run()
+  require("App.DemoNative").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")
