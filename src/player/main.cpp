@@ -65,6 +65,7 @@ int Run(const orvplayer::Options& opt) {
         return 2;
     }
     engine::Application::SetPackage(package, "assets/");
+    engine::Application::SetDataPath(package);
     // A secret from the first line of a file (trailing blanks dropped).
     auto readKey = [](const std::string& file, const char* what, std::string& key) {
         std::ifstream in(file);

@@ -160,4 +160,8 @@ ORV_DECLARE_WRAP(ListView_ScrollerWrap);
 ORV_DECLARE_WRAP(ListView_LoopListViewItemWrap);
 ORV_DECLARE_WRAP(ListView_LoopListViewWrap);
 
+// The game server channel (module "Orv").
+ORV_DECLARE_WRAP(Orv_RPCClientWrap);
+ORV_DECLARE_WRAP(Orv_RPCDataWrap);
+
 #undef ORV_DECLARE_WRAP
