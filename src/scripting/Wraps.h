@@ -38,6 +38,13 @@ ORV_DECLARE_WRAP(Orv_FileUtilsWrap);
 ORV_DECLARE_WRAP(Orv_Md5Wrap);
 ORV_DECLARE_WRAP(Orv_SQLiteWrap);
 ORV_DECLARE_WRAP(Orv_CacheImageWrap);
+// HTTP transfers
+ORV_DECLARE_WRAP(Orv_HttpRequestWrap);
+ORV_DECLARE_WRAP(Orv_HttpDataTaskWrap);
+ORV_DECLARE_WRAP(Orv_HttpDownloadTaskWrap);
+ORV_DECLARE_WRAP(Orv_HttpURLWrap);
+ORV_DECLARE_WRAP(Orv_GoogleTranslatorWrap);
+ORV_DECLARE_WRAP(Orv_WebRequestUtilsWrap);
 ORV_DECLARE_WRAP(Orv_FileCoperWrap);
 ORV_DECLARE_WRAP(Orv_FileDeleterWrap);
 ORV_DECLARE_WRAP(Orv_TimerLoopWrap);
