@@ -230,7 +230,7 @@ constexpr Entry kOrvClasses[] = {
     {"HelperControl", &Orv_HelperControlWrap::Register},
     {"WebRequestUtils", &Orv_WebRequestUtilsWrap::Register},
     {"SDKHelp", &Orv_SDKHelpWrap::Register},
-    {"RedDotBrige", nullptr},
+    {"RedDotBrige", &Orv_RedDotBrigeWrap::Register},
     {"RunloopObserver", &Orv_RunloopObserverWrap::Register},
     {"GameApplication", &Orv_GameApplicationWrap::Register},
 };

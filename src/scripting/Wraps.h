@@ -103,6 +103,7 @@ ORV_DECLARE_WRAP(Orv_SurverControlWrap);
 ORV_DECLARE_WRAP(Orv_LocalControlWrap);
 ORV_DECLARE_WRAP(Orv_HelperControlWrap);
 ORV_DECLARE_WRAP(Orv_SDKHelpWrap);
+ORV_DECLARE_WRAP(Orv_RedDotBrigeWrap);
 // The standard library's module "Std".
 ORV_DECLARE_WRAP(Std_StringDictionaryWrap);
 // Zip extraction
