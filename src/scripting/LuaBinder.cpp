@@ -333,7 +333,10 @@ void LuaBinder::Bind(lua::State& state) {
     r.EndModule();
     r.EndModule();
     RegisterConstructors(r, [](const std::string& p) { return Under(p, "Engine"); });
-    // The standard library's module: its callback constructors.
+    // The standard library's module: the text map, and its callback constructors.
+    r.BeginModule("Std");
+    Std_Dictionary_string_stringWrap::Register(r);
+    r.EndModule();
     RegisterConstructors(r, [](const std::string& p) { return Under(p, "Std"); });
 
     r.BeginModule("Orv");

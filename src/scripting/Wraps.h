@@ -149,4 +149,7 @@ ORV_DECLARE_WRAP(Skeleton_SkeletonGraphicWrap);
 ORV_DECLARE_WRAP(SpineObjSortCtrlWrap);
 ORV_DECLARE_WRAP(Orv_SpineCenterWrap);
 
+// The standard library's module "Std": the plain text-to-text map.
+ORV_DECLARE_WRAP(Std_Dictionary_string_stringWrap);
+
 #undef ORV_DECLARE_WRAP
