@@ -27,28 +27,29 @@ void Trajectory::Setup(const std::shared_ptr<engine::Transform>& t, const engine
     acceleration = g;
 }
 
+void Trajectory::Aim() {
+    const float dx = targetPosition.x - startPosition.x, dy = targetPosition.y - startPosition.y;
+    m_straight = dx == 0;
+    if (!m_straight) radius = std::atan((dx * dx * acceleration / (2 * hSpeed * hSpeed) + dy) / dx);
+    if (targetPosition.x < startPosition.x) hDirection = -1;
+}
+
 void Trajectory::InitWithTargetSpeedG(const std::shared_ptr<engine::Transform>& t, const engine::Vector3& target,
                                       float speed, float g) {
     RequireUsable(speed, "speed");
     Setup(t, target, g);
-    const float dx = targetPosition.x - startPosition.x, dy = targetPosition.y - startPosition.y;
     hSpeed = speed;
-    time = std::fabs(dx) / hSpeed;
-    m_straight = dx == 0;
-    if (!m_straight) radius = std::atan((dx * dx * g / (2 * hSpeed * hSpeed) + dy) / dx);
-    if (targetPosition.x < startPosition.x) hDirection = -1;
+    time = std::fabs(targetPosition.x - startPosition.x) / hSpeed;
+    Aim();
 }
 
 void Trajectory::InitWithTargetDurationG(const std::shared_ptr<engine::Transform>& t, const engine::Vector3& target,
                                          float duration, float g) {
     RequireUsable(duration, "duration");
     Setup(t, target, g);
-    const float dx = targetPosition.x - startPosition.x, dy = targetPosition.y - startPosition.y;
     time = duration;
-    hSpeed = std::fabs(dx) / duration;
-    m_straight = dx == 0;
-    if (!m_straight) radius = std::atan((dx * dx * g / (2 * hSpeed * hSpeed) + dy) / dx);
-    if (targetPosition.x < startPosition.x) hDirection = -1;
+    hSpeed = std::fabs(targetPosition.x - startPosition.x) / duration;
+    Aim();
 }
 
 void Trajectory::Update() {

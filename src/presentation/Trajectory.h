@@ -41,6 +41,8 @@ public:
 
 private:
     void Setup(const std::shared_ptr<engine::Transform>& t, const engine::Vector3& target, float g);
+    // The launch angle and direction from the start, target, speed and g.
+    void Aim();
     bool m_straight = false;
 };
 

@@ -2,7 +2,7 @@
 // members on states and entries, the tweens on both components, the sorter and the centre.
 #include <gtest/gtest.h>
 
-#include "AppHarness.h"
+#include "ScriptApp.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -11,19 +11,7 @@
 
 namespace {
 
-class SkeletonScript : public ::testing::Test {
-protected:
-    void SetUp() override {
-        app = std::make_unique<testsupport::AppHarness>(testsupport::AppHarness::Files{});
-        app->Step();
-        app->Run("function __set(k, v) _G[k] = v end");
-    }
-    template <class T>
-    void Set(const char* name, const T& value) {
-        app->State().CallGlobal("__set", name, value);
-    }
-    std::unique_ptr<testsupport::AppHarness> app;
-};
+class SkeletonScript : public testsupport::ScriptAppTest {};
 
 }  // namespace
 

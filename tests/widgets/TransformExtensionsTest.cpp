@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "AppHarness.h"
+#include "ScriptApp.h"
 #include "engine/EulerAngles.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -21,19 +21,7 @@ using namespace Orv;
 
 namespace {
 
-class TransformExtensionsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        app = std::make_unique<testsupport::AppHarness>(testsupport::AppHarness::Files{});
-        app->Step();
-        app->Run("function __set(k, v) _G[k] = v end");
-    }
-    template <class T>
-    void Set(const char* name, const T& value) {
-        app->State().CallGlobal("__set", name, value);
-    }
-    std::unique_ptr<testsupport::AppHarness> app;
-};
+class TransformExtensionsTest : public testsupport::ScriptAppTest {};
 
 }  // namespace
 
