@@ -39,7 +39,8 @@ std::string LogFolder(engine::RuntimePlatform platform) {
             const auto folder = std::filesystem::path(package).parent_path();
             return folder.empty() ? std::string(".") : folder.string();
         }
-        case RuntimePlatform::MacOS: return {};
+        case RuntimePlatform::MacOS:
+        case RuntimePlatform::WebGLPlayer: return {};
     }
     return {};
 }

@@ -21,7 +21,7 @@
 namespace Orv {
 
 std::shared_ptr<GameApplication> GameApplication::m_instance;
-std::string GameApplication::s_defaultCanvasName = "midPriority";
+std::optional<std::string> GameApplication::s_defaultCanvasName = "midPriority";
 
 // ---- restart routine ------------------------------------------------------------------
 
@@ -52,10 +52,30 @@ void SwitchLuaEngineRoutine::Reset() { throw std::logic_error("Specified method 
 
 // ---- root -----------------------------------------------------------------------------
 
+namespace {
+// Runs one step of the start-up; a failure is recorded as the start-up's and goes on to end
+// the step, as before.
+template <class F>
+void StartupStep(std::optional<std::string>& failure, F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        if (!failure) failure = e.what();
+        throw;
+    }
+}
+}  // namespace
+
+std::optional<std::string> GameApplication::s_startupFailure;
+
 void GameApplication::Awake() {
     static bool s_woken = false;  // the start-up sequence runs once per process
     if (s_woken) return;
     s_woken = true;
+    StartupStep(s_startupFailure, [this] { Wake(); });
+}
+
+void GameApplication::Wake() {
     m_instance = std::static_pointer_cast<GameApplication>(shared_from_this());
     OnApplicationAwake();
     UpdateManager::Instance()->Init();
@@ -77,9 +97,11 @@ void GameApplication::Initialize() {
 }
 
 void GameApplication::Start() {
-    OnApplicationStart();
-    BorderManager::Init();
-    engine::DontDestroyOnLoad(gameObject());
+    StartupStep(s_startupFailure, [this] {
+        OnApplicationStart();
+        BorderManager::Init();
+        engine::DontDestroyOnLoad(gameObject());
+    });
 }
 
 std::shared_ptr<engine::IEnumerator> GameApplication::SwitchLuaEngine() {

@@ -3,6 +3,7 @@
 // when it starts, and the restart of the script runtime after a content update.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
@@ -33,16 +34,21 @@ public:
 
     static std::shared_ptr<GameApplication> GetInstance() { return m_instance; }
 
-    // Canvas name handed out by GetCanvasName; scripts may read and write it.
-    static std::string s_defaultCanvasName;
+    // Canvas name handed out by GetCanvasName; scripts may read and write it, null included.
+    static std::optional<std::string> s_defaultCanvasName;
 
-    virtual std::string GetCanvasName() { return s_defaultCanvasName; }
+    virtual std::optional<std::string> GetCanvasName() { return s_defaultCanvasName; }
     // A new, not yet started restart routine; it has an effect only when run per frame.
     std::shared_ptr<engine::IEnumerator> SwitchLuaEngine();
     // Takes a callback and does nothing; the callback is never called.
     void ReloadManifest(const std::function<void()>& callback) {}
 
     bool IsRestartPending() const { return m_restartPending; }
+
+    // Why the start-up itself (the root's wake, with the script host's start and Main, and the
+    // root's start) ended early; empty while it has not failed. Routines and behaviour
+    // callbacks that fail on their own are not the start-up.
+    static const std::optional<std::string>& StartupFailure() { return s_startupFailure; }
 
 protected:
     virtual void OnApplicationAwake() {}
@@ -52,10 +58,12 @@ protected:
     void Start() override;
 
 private:
+    void Wake();
     void Initialize();
     void OnPostUpdateFinish();
 
     static std::shared_ptr<GameApplication> m_instance;
+    static std::optional<std::string> s_startupFailure;
     bool m_restartPending = false;
 };
 

@@ -172,16 +172,17 @@ void LuaEngine::Destroy() {
 
 // ---- native reverse calls -------------------------------------------------------------
 
-void LuaNativeBridgeCallback::OnNativeCallback(std::map<std::string, std::string>& param) {
-    auto it = param.find(kFunctionKey);
-    if (it == param.end()) return;
-    const std::string global = it->second;
-    param.erase(it);
+void LuaNativeBridgeCallback::OnNativeCallback(collections::StringDictionary& param) {
+    const auto* name = param.Find(kFunctionKey);
+    if (!name) return;
+    const std::optional<std::string> global = *name;
+    param.Remove(kFunctionKey);
+    if (!global) return;
     auto host = LuaEngine::Current();
     lua::State* state = host ? host->LuaState() : nullptr;
     if (!state) return;
     lua::TableRef table = DictionayExtension::ToTable(param);
-    lua::FunctionRef f = state->GetFunction(global);
+    lua::FunctionRef f = state->GetFunction(*global);
     if (!f) return;
     f.Call<void>(table);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/LuaFileLoader.h"
+#include "collections/StringDictionary.h"
 #include "engine/Component.h"
 #include "lua/Ref.h"
 
@@ -87,7 +88,7 @@ public:
     static constexpr const char* kFunctionKey = "__lua__function";
     static void Init() {}
     // Calls the global named by "__lua__function" with a table of the other keys.
-    static void OnNativeCallback(std::map<std::string, std::string>& param);
+    static void OnNativeCallback(collections::StringDictionary& param);
 };
 
 }  // namespace Orv

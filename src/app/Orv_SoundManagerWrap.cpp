@@ -30,7 +30,7 @@ struct SingleSourceForms {
     static Source All(SoundManager& m, const std::string& name, float volume, float pitch, bool bLoop) {
         return (m.*Play)(name, volume, pitch, bLoop);
     }
-    static constexpr lua_CFunction Overloads = lua::ExtensionOverloads<&Name, &Volume, &Pitch, &All>;
+    static constexpr lua::BoundFunction Overloads = lua::ExtensionOverloads<&Name, &Volume, &Pitch, &All>;
 };
 using Once = SingleSourceForms<&SoundManager::PlayEffectWithOnce, false>;
 using Background = SingleSourceForms<&SoundManager::PlayBackground, true>;

@@ -188,7 +188,7 @@ int32_t TypedCbFlag(const std::string& path, Cb<T> cb, bool withAsync) {
     return AssetsUtils::LoadTypedAsync<T>(path, std::move(cb), withAsync);
 }
 template <class T>
-inline constexpr lua_CFunction kTypedLoad = lua::Overloads<&Await1<T>, &AwaitFlag<T>, &TypedCb<T>, &TypedCbFlag<T>>;
+inline constexpr lua::BoundFunction kTypedLoad = lua::Overloads<&Await1<T>, &AwaitFlag<T>, &TypedCb<T>, &TypedCbFlag<T>>;
 
 AssetsUtils::TaskOf<engine::Object> Scene1(const std::string& path) { return AssetsUtils::LoadSceneAsync(path); }
 int32_t SceneCb(const std::string& path, Cb<engine::Object> cb) { return AssetsUtils::LoadSceneAsync(path, std::move(cb)); }

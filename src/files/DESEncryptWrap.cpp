@@ -15,8 +15,15 @@ Bytes DecryptBytes(const Bytes& in, const std::string& key, int offset) {
 }
 Bytes EncryptBytes0(const Bytes& in, const std::string& key) { return EncryptBytes(in, key, 0); }
 Bytes DecryptBytes0(const Bytes& in, const std::string& key) { return DecryptBytes(in, key, 0); }
-std::string EncryptText(const std::string& s, const std::string& key) { return DESEncrypt::Encrypt(s, key); }
-std::string DecryptText(const std::string& s, const std::string& key) { return DESEncrypt::Decrypt(s, key); }
+// Text forms: a null text comes back null, as "" comes back "".
+std::optional<std::string> EncryptText(const std::optional<std::string>& s, const std::string& key) {
+    if (!s) return std::nullopt;
+    return DESEncrypt::Encrypt(*s, key);
+}
+std::optional<std::string> DecryptText(const std::optional<std::string>& s, const std::string& key) {
+    if (!s) return std::nullopt;
+    return DESEncrypt::Decrypt(*s, key);
+}
 }  // namespace
 
 void DESEncryptWrap::Register(lua::Registrar& r) {

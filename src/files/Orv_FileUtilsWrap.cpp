@@ -7,10 +7,12 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 // Script byte strings and byte arrays arrive as Bytes; byte results leave as array objects.
-bool IsCompress(const Bytes& d) { return FileUtils::IsCompress(d); }
-bool IsEncrypt(const Bytes& d) { return FileUtils::IsEncrypt(d); }
-bool IsBom(const Bytes& d) { return FileUtils::IsBom(d); }
-std::optional<Bytes> GetVaildData(const Bytes& d) { return FileUtils::GetVaildData(d); }
+// The layer checks are members for scripts (Orv.FileUtils.Instance:IsBom(data)); they read
+// nothing of the object.
+bool IsCompress(FileUtils&, const Bytes& d) { return FileUtils::IsCompress(d); }
+bool IsEncrypt(FileUtils&, const Bytes& d) { return FileUtils::IsEncrypt(d); }
+bool IsBom(FileUtils&, const Bytes& d) { return FileUtils::IsBom(d); }
+std::optional<Bytes> GetVaildData(FileUtils&, const Bytes& d) { return FileUtils::GetVaildData(d); }
 Bytes EncryptFlag() { return Bytes(FileUtils::ENCRYPT_FLAG.begin(), FileUtils::ENCRYPT_FLAG.end()); }
 
 std::optional<std::string> GetText(FileUtils& f, const std::string& path) { return f.GetTextFromFile(path); }
@@ -30,10 +32,10 @@ void Orv_FileUtilsWrap::Register(lua::Registrar& r) {
     r.BeginClass<FileUtils>("FileUtils");
     r.RegFunction("GetI18nDataFromFile", lua::Method<&FileUtils::GetI18nDataFromFile>);
     r.RegFunction("GetI18nTextFromFile", lua::Method<&FileUtils::GetI18nTextFromFile>);
-    r.RegFunction("IsCompress", lua::Function<&IsCompress>);
-    r.RegFunction("IsEncrypt", lua::Function<&IsEncrypt>);
-    r.RegFunction("IsBom", lua::Function<&IsBom>);
-    r.RegFunction("GetVaildData", lua::Function<&GetVaildData>);
+    r.RegFunction("IsCompress", lua::Method<&IsCompress>);
+    r.RegFunction("IsEncrypt", lua::Method<&IsEncrypt>);
+    r.RegFunction("IsBom", lua::Method<&IsBom>);
+    r.RegFunction("GetVaildData", lua::Method<&GetVaildData>);
     r.RegFunction("GetDataFromFile", lua::Method<&FileUtils::GetDataFromFile>);
     r.RegFunction("GetTextFromFile", lua::ExtensionOverloads<&GetText, &GetTextIn>);
     r.RegFunction("AddSearchPath", lua::ExtensionOverloads<&AddFront, &AddAt>);

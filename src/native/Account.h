@@ -1,6 +1,7 @@
 #pragma once
 // The player's account with the platform's sign-in service: reports sign-in, sign-out, account
 // binding and age-check answers to scripts.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -12,6 +13,20 @@ namespace Orv {
 
 class Account {
 public:
+    // Publishes itself before anything else, so a report on a library thread finds it without
+    // the registry (which it must never build).
+    Account() { s_published.store(this, std::memory_order_release); }
+    ~Account() {
+        Account* self = this;
+        s_published.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+    }
+    Account(const Account&) = delete;
+    Account& operator=(const Account&) = delete;
+    // The account object once one was made (any thread), else null.
+    static Account* Published() { return s_published.load(std::memory_order_acquire); }
+    // A result of events 10 to 14 on the main thread.
+    static void Operate(ErrorPtr error, int32_t logoutFrom, int32_t eventType) {}
+
     ORV_CALLBACK_TYPE(DidLoginFinished, "Orv.Account.DidLoginFinished", void(ErrorPtr error));
     ORV_CALLBACK_TYPE(DidLoginCancel, "Orv.Account.DidLoginCancel", void());
     ORV_CALLBACK_TYPE(DidLogoutFinished, "Orv.Account.DidLogoutFinished", void(int32_t from));
@@ -36,6 +51,7 @@ public:
     }
 
 private:
+    static inline std::atomic<Account*> s_published{nullptr};
     std::shared_ptr<DidLoginFinished> m_didLoginFinished;
     std::shared_ptr<DidLoginCancel> m_didLoginCancel;
     std::shared_ptr<DidLogoutFinished> m_didLogoutFinished;

@@ -12,6 +12,9 @@ namespace Orv {
 
 class Admob {
 public:
+    // A result of events 40 to 45 on the main thread.
+    static void Operate(ErrorPtr error, std::optional<std::string> type, int32_t amount, int32_t eventType) {}
+
     ORV_CALLBACK_TYPE(DidRewardedAdLoaded, "Orv.Admob.DidRewardedAdLoaded", void());
     ORV_CALLBACK_TYPE(DidRewardedAdFailedToLoad, "Orv.Admob.DidRewardedAdFailedToLoad", void(ErrorPtr error));
     ORV_CALLBACK_TYPE(DidRewardedAdOpened, "Orv.Admob.DidRewardedAdOpened", void());

@@ -1,11 +1,12 @@
 #include "BorderManager.h"
 
 #include <charconv>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "engine/Screen.h"
-#include "java/JavaHost.h"
+#include "native/NativeBridge.h"
 #include "widgets/UIRoot2d.h"
 
 namespace Orv {
@@ -23,11 +24,11 @@ void BorderManager::Init() {
     auto root = UIRoot2d::Instance();
     if (!root) throw std::runtime_error("BorderManager.Init: the UI root UIRoot2d does not exist");
     const engine::Vector2 ref = root->ReferenceResolution();
-    java::StringMap args{{"width", std::to_string(engine::Screen::width())},
-                         {"height", std::to_string(engine::Screen::height())},
-                         {"referenceResolutionWidth", Decimal(ref.x)},
-                         {"referenceResolutionHeight", Decimal(ref.y)}};
-    java::JavaHost::CallStatic("com/orv/lib/BorderManager", "onScreenSize", args);
+    auto args = std::make_shared<StringDictionary>(StringDictionary{{"width", std::to_string(engine::Screen::width())},
+                                                                    {"height", std::to_string(engine::Screen::height())},
+                                                                    {"referenceResolutionWidth", Decimal(ref.x)},
+                                                                    {"referenceResolutionHeight", Decimal(ref.y)}});
+    NativeBridge::CallStaticVoidMethod("com/orv/lib/BorderManager", "onScreenSize", args);
 }
 
 }  // namespace Orv

@@ -1,16 +1,19 @@
 #pragma once
-// The bridge to the native core library. At start-up the framework's reverse-call handler is
-// registered with the library; each reverse call names a framework class and static method and
-// carries a string dictionary, and runs on the main thread through the run loop.
+// Static calls into the host's Java side through the native library, and the way back: the
+// library's reverse calls name a framework class and static method and carry a string
+// dictionary; they are queued on the run loop and run on the main thread.
+#include <cstdint>
 #include <functional>
-#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Runloop.h"
+#include "native/NativeHelper.h"
 
 namespace Orv {
 
-using StringDictionary = std::map<std::string, std::string>;
+class KelDirectoryStringString;
 
 class NativeBridge {
 public:
@@ -27,15 +30,35 @@ public:
         std::string ToString() const override { return "Orv.NativeBridge.NativeEvent"; }
     };
 
-    // Registers the reverse-call handler with the native library (once per call).
+    // Registers the reverse-call handler with the native library (again on a later call).
     static void Init();
     static int RegistrationCount();
 
-    // The reverse-call handler: any thread; queues a NativeEvent.
+    // The handler the library calls, on any thread: reads the dictionary during the call and
+    // queues a NativeEvent. Never lets anything escape into the library.
+    static void OnNativeReverseCall(const char* className, const char* methodName, ZDict dict);
+    // The same from framework code and tests, with a dictionary already read.
     static void OnReverseCall(const std::string& className, const std::string& methodName, const StringDictionary& args);
 
     // The table of static methods reachable by reverse calls, by full class name and method.
     static void RegisterReverseTarget(const std::string& className, const std::string& methodName, ReverseTarget target);
+
+    // Forward calls: the dictionary (null passes the handle 0) goes to the library, which calls
+    // the Java method; a Java exception is raised here as std::runtime_error.
+    using Dict = std::shared_ptr<StringDictionary>;
+    static void CallStaticVoidMethod(const std::string& className, const std::string& methodName, const Dict& paramDict);
+    static int32_t CallStaticIntMethod(const std::string& className, const std::string& methodName, const Dict& paramDict);
+    static float CallStaticFloatMethod(const std::string& className, const std::string& methodName, const Dict& paramDict);
+    static int64_t CallStaticLongMethod(const std::string& className, const std::string& methodName, const Dict& paramDict);
+    static double CallStaticDoubleMethod(const std::string& className, const std::string& methodName, const Dict& paramDict);
+    static std::optional<std::string> CallStaticStringMethod(const std::string& className, const std::string& methodName,
+                                                             const Dict& paramDict);
+    static bool CallStaticBoolMethod(const std::string& className, const std::string& methodName, const Dict& paramDict);
+    // The forms taking a KelDirectoryStringString refuse null before anything reaches the library.
+    static void CallStaticVoidMethodByKel(const std::string& className, const std::string& methodName,
+                                          const std::shared_ptr<KelDirectoryStringString>& param);
+    static bool CallStaticBoolMethodByKel(const std::string& className, const std::string& methodName,
+                                          const std::shared_ptr<KelDirectoryStringString>& param);
 };
 
 }  // namespace Orv

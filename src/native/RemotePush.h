@@ -10,6 +10,9 @@ namespace Orv {
 
 class RemotePush {
 public:
+    // The result of event 39 on the main thread.
+    static void Operate(std::optional<std::string> token) {}
+
     ORV_CALLBACK_TYPE(DidRegisterFinish, "Orv.RemotePush.DidRegisterFinish", void(std::optional<std::string> token));
 
     // May be null (no callback).

@@ -10,6 +10,9 @@ namespace Orv {
 
 class Share {
 public:
+    // A result of events 46 to 48 on the main thread.
+    static void Operate(ErrorPtr error, int32_t eventType) {}
+
     ORV_CALLBACK_TYPE(DidShareFinish, "Orv.Share.DidShareFinish", void(ErrorPtr error));
     ORV_CALLBACK_TYPE(DidLikeFinish, "Orv.Share.DidLikeFinish", void(ErrorPtr error));
     ORV_CALLBACK_TYPE(DidInviteFinish, "Orv.Share.DidInviteFinish", void(ErrorPtr error));

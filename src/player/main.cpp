@@ -10,11 +10,13 @@
 
 #include "AssetProbe.h"
 #include "FirstScene.h"
+#include "NativeAnswers.h"
 #include "PackageWriter.h"
 #include "files/ContentKey.h"
 #include "files/FileUtils.h"
 #include "network/NetworkState.h"
 #include "PlayerOptions.h"
+#include "app/GameApplication.h"
 #include "app/RuntimeHooks.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -44,11 +46,6 @@ std::string PreparePackage(const std::string& path, std::string& error) {
     }
     return zip.string();
 }
-
-struct StartupWatch {
-    bool failed = false;
-    std::string message;
-};
 
 int Run(const orvplayer::Options& opt) {
     namespace fs = std::filesystem;
@@ -88,20 +85,15 @@ int Run(const orvplayer::Options& opt) {
     orvplayer::PaintScreen();
 
     engine::Player player;
-    StartupWatch watch;
-    const int64_t hook = engine::Debug::AddLogHook([&](const std::string& msg, const std::string& stack, engine::LogType t) {
-        if (t == engine::LogType::Exception && !watch.failed) {
-            watch.failed = true;
-            watch.message = msg + (stack.empty() ? "" : "\n" + stack);
-        }
-    });
     Orv::RegisterRuntimeHooks();
+    orvplayer::InstallHostAnswers();
     engine::SceneManager::AddScene("Main", orvplayer::BuildFirstScene);
     player.Boot();
     player.Step(0.0f);  // the first frame runs the starts
-    engine::Debug::RemoveLogHook(hook);
-    if (watch.failed) {
-        std::fprintf(stderr, "orv-player: start-up failed: %s\n", watch.message.c_str());
+    // Only the start-up's own failure ends the player; a routine or callback that a script
+    // started and that failed on its own was logged, and the frames go on.
+    if (const auto& failure = Orv::GameApplication::StartupFailure()) {
+        std::fprintf(stderr, "orv-player: start-up failed: %s\n", failure->c_str());
         return 1;
     }
     if (auto text = Orv::FileUtils::Instance()->GetStringFromFile(kWelcomeFile))

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "lua/Guard.h"
+#include "lua/Registrar.h"
 #include "scripting/DelegateBridge.h"
 
 namespace Orv {
@@ -134,6 +135,6 @@ int ConstructBody(lua_State* L) {
 
 // The script-side constructor of callback type D: D(fn) or D(fn, self).
 template <class D>
-inline constexpr lua_CFunction ConstructCallback = lua::Raw<&detail::ConstructBody<D>>;
+inline constexpr lua::BoundFunction ConstructCallback = {lua::Raw<&detail::ConstructBody<D>>, lua::MemberKind::Callback};
 
 }  // namespace Orv

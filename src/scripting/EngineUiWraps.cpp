@@ -57,7 +57,7 @@ void RegisterEvent(lua::Registrar& r, const char* name) {
     r.RegFunction("AddListener", lua::Method<&AddListener<E>>);
     r.RegFunction("RemoveListener", lua::Method<&RemoveListener<E>>);
     r.RegFunction("RemoveAllListeners", lua::Method<&RemoveAllListeners<E>>);
-    r.RegFunction("Invoke", Invoke);
+    r.RegFunction("Invoke", Invoke, lua::MemberKind::Instance);
     r.RegFunction("GetPersistentEventCount", lua::Method<&PersistentCount<E>>);
     r.RegFunction("GetPersistentMethodName", lua::Method<&PersistentName<E>>);
     r.EndClass();

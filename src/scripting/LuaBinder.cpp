@@ -139,14 +139,14 @@ constexpr Entry kListViewClasses[] = {
 
 // The framework module Orv: 94 classes.
 constexpr Entry kOrvClasses[] = {
-    {"KelDirectoryStringString", nullptr},
+    {"KelDirectoryStringString", &Orv_KelDirectoryStringStringWrap::Register},
     {"Live2dModel", nullptr},
     {"Live2dPlayer", nullptr},
     {"UIHelper", nullptr},
     {"TiledMapComponent", nullptr},
-    {"SDKCenter", nullptr},
+    {"SDKCenter", &Orv_SDKCenterWrap::Register},
     {"Account", nullptr},
-    {"GameAnalytics", nullptr},
+    {"GameAnalytics", &Orv_GameAnalyticsWrap::Register},
     {"Share", nullptr},
     {"LocalPush", nullptr},
     {"RemotePush", nullptr},
@@ -211,25 +211,25 @@ constexpr Entry kOrvClasses[] = {
     {"DeviceUtil", &Orv_DeviceUtilWrap::Register},
     {"DiffResult", &Orv_DiffResultWrap::Register},
     {"SpineCenter", &Orv_SpineCenterWrap::Register},
-    {"SlashManager", nullptr},
+    {"SlashManager", &Orv_SlashManagerWrap::Register},
     {"NativeBridge", &Orv_NativeBridgeWrap::Register},
     {"ZLibUtils", &Orv_ZLibUtilsWrap::Register},
     {"Drag", nullptr},
     {"AccelerationUI", nullptr},
     {"CacheImage", &Orv_CacheImageWrap::Register},
-    {"PermissionManager", nullptr},
+    {"PermissionManager", &Orv_PermissionManagerWrap::Register},
     {"ClipboardExtension", &Orv_ClipboardExtensionWrap::Register},
     {"AdInfo", nullptr},
     {"AdControl", nullptr},
-    {"QuickControl", nullptr},
+    {"QuickControl", &Orv_QuickControlWrap::Register},
     {"CameraTouch", nullptr},
-    {"SurverControl", nullptr},
+    {"SurverControl", &Orv_SurverControlWrap::Register},
     {"PoolManager", &Orv_PoolManagerWrap::Register},
     {"GoogleTranslator", nullptr},
-    {"LocalControl", nullptr},
-    {"HelperControl", nullptr},
+    {"LocalControl", &Orv_LocalControlWrap::Register},
+    {"HelperControl", &Orv_HelperControlWrap::Register},
     {"WebRequestUtils", nullptr},
-    {"SDKHelp", nullptr},
+    {"SDKHelp", &Orv_SDKHelpWrap::Register},
     {"RedDotBrige", nullptr},
     {"RunloopObserver", &Orv_RunloopObserverWrap::Register},
     {"GameApplication", &Orv_GameApplicationWrap::Register},
@@ -261,7 +261,7 @@ constexpr Entry kSkeletonClasses[] = {
 struct Constructor {
     std::string path;
     const char* name;
-    lua_CFunction fn;
+    lua::BoundFunction fn;
 };
 
 const std::vector<Constructor>& Constructors() {
@@ -333,9 +333,9 @@ void LuaBinder::Bind(lua::State& state) {
     r.EndModule();
     r.EndModule();
     RegisterConstructors(r, [](const std::string& p) { return Under(p, "Engine"); });
-    // The standard library's module: the text map, and its callback constructors.
+    // The standard library's module: its classes, then its callback constructors.
     r.BeginModule("Std");
-    Std_Dictionary_string_stringWrap::Register(r);
+    Std_StringDictionaryWrap::Register(r);
     r.EndModule();
     RegisterConstructors(r, [](const std::string& p) { return Under(p, "Std"); });
 

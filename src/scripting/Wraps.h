@@ -84,6 +84,20 @@ ORV_DECLARE_WRAP(AESEncryptWrap);
 ORV_DECLARE_WRAP(Base64EncryptWrap);
 ORV_DECLARE_WRAP(Orv_ZLibUtilsWrap);
 
+// The native service bridge (module "Orv").
+ORV_DECLARE_WRAP(Orv_KelDirectoryStringStringWrap);
+ORV_DECLARE_WRAP(Orv_SDKCenterWrap);
+ORV_DECLARE_WRAP(Orv_GameAnalyticsWrap);
+ORV_DECLARE_WRAP(Orv_SlashManagerWrap);
+ORV_DECLARE_WRAP(Orv_PermissionManagerWrap);
+ORV_DECLARE_WRAP(Orv_QuickControlWrap);
+ORV_DECLARE_WRAP(Orv_SurverControlWrap);
+ORV_DECLARE_WRAP(Orv_LocalControlWrap);
+ORV_DECLARE_WRAP(Orv_HelperControlWrap);
+ORV_DECLARE_WRAP(Orv_SDKHelpWrap);
+// The standard library's module "Std".
+ORV_DECLARE_WRAP(Std_StringDictionaryWrap);
+
 // The engine stand-in's classes that framework members take or return (module "Engine").
 ORV_DECLARE_WRAP(Engine_ObjectWrap);
 ORV_DECLARE_WRAP(Engine_GameObjectWrap);
@@ -148,8 +162,5 @@ ORV_DECLARE_WRAP(Skeleton_SkeletonAnimationWrap);
 ORV_DECLARE_WRAP(Skeleton_SkeletonGraphicWrap);
 ORV_DECLARE_WRAP(SpineObjSortCtrlWrap);
 ORV_DECLARE_WRAP(Orv_SpineCenterWrap);
-
-// The standard library's module "Std": the plain text-to-text map.
-ORV_DECLARE_WRAP(Std_Dictionary_string_stringWrap);
 
 #undef ORV_DECLARE_WRAP

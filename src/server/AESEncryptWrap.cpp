@@ -31,7 +31,7 @@ void AESEncryptWrap::Register(lua::Registrar& r) {
     r.BeginClass<AESEncrypt>("AESEncrypt");
     // Two texts take the text form; a byte array and a text the byte form.
     r.RegFunction("Encrypt", lua::Overloads<&EncryptText, &EncryptBytes>);
-    r.RegFunction("Decrypt", lua::Raw<&Decrypt>);
+    r.RegFunction("Decrypt", lua::Raw<&Decrypt>, lua::MemberKind::Static);
     r.RegFunction("New", lua::New<lua::Ctor<AESEncrypt>>);
     r.EndClass();
 }

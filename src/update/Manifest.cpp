@@ -1,10 +1,7 @@
 #include "update/Manifest.h"
 
-#include <charconv>
-#include <filesystem>
+#include <algorithm>
 #include <limits>
-
-#include "files/FileUtils.h"
 
 namespace Orv {
 
@@ -38,11 +35,18 @@ int32_t Number(std::string_view value, const char* what, size_t line, const std:
                               " is not a 32-bit integer");
 }
 
-void ParseLines(Manifest& m, std::string_view text, const std::string& source) {
+}  // namespace
+
+void Manifest::ParseFrom(std::string_view text, const std::string& source) {
+    Manifest& m = *this;
     if (!m.List) throw std::runtime_error("Manifest.Parse: List is nil");
     if (!m.PathList) throw std::runtime_error("Manifest.Parse: PathList is nil");
     Manifest::InfoTable& table = *m.List;
     std::vector<std::string>& paths = m.PathList->Items;
+    // Counting the lines is cheap beside growing the index line by line. An entry line takes at
+    // least four bytes ("||0" and its LF), which bounds what a text of empty lines can ask for.
+    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    table.Reserve(static_cast<size_t>(table.Count()) + std::min(lines, text.size() / 4 + 1));
     size_t i = 0, start = 0;
     while (start <= text.size()) {
         const size_t lf = text.find('\n', start);
@@ -77,8 +81,6 @@ void ParseLines(Manifest& m, std::string_view text, const std::string& source) {
     }
 }
 
-}  // namespace
-
 namespace manifest {
 
 std::optional<int32_t> ParseInt(std::string_view text) {
@@ -108,55 +110,96 @@ std::optional<int32_t> ParseInt(std::string_view text) {
 // ---- InfoTable ------------------------------------------------------------------------------
 
 Manifest::InfoPtr Manifest::InfoTable::Get(const std::string& key) const {
-    auto it = m_index.find(key);
-    return it == m_index.end() ? nullptr : m_slots[it->second].info;
+    const uint32_t at = Find(key, Hash(key));
+    return at == kNone ? nullptr : m_slots[at].info;
+}
+
+uint32_t Manifest::InfoTable::Find(std::string_view key, size_t hash) const {
+    if (m_buckets.empty()) return kNone;
+    const size_t mask = m_buckets.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const uint32_t b = m_buckets[i];
+        if (b == kEmpty) return kNone;
+        if (b == kGone) continue;
+        const Slot& s = m_slots[b - 1];
+        if (s.hash == hash && s.key == key) return b - 1;
+    }
+}
+
+void Manifest::InfoTable::Rebuild(size_t buckets) {
+    m_buckets.assign(buckets, kEmpty);
+    const size_t mask = buckets - 1;
+    for (size_t n = 0; n < m_slots.size(); ++n) {
+        if (!m_slots[n].live) continue;
+        size_t i = m_slots[n].hash & mask;
+        while (m_buckets[i] != kEmpty) i = (i + 1) & mask;
+        m_buckets[i] = static_cast<uint32_t>(n + 1);
+    }
+    m_marked = m_count;
+}
+
+void Manifest::InfoTable::Reserve(size_t n) {
+    size_t buckets = 16;
+    while (buckets < n + n / 2 + 1) buckets *= 2;  // at most two thirds full
+    if (buckets > m_buckets.size()) Rebuild(buckets);
 }
 
 void Manifest::InfoTable::Set(const std::string& key, InfoPtr info) {
-    auto [it, added] = m_index.try_emplace(key, m_slots.size());
-    if (!added) {
-        m_slots[it->second].info = std::move(info);
+    const size_t hash = Hash(key);
+    if (const uint32_t at = Find(key, hash); at != kNone) {
+        m_slots[at].info = std::move(info);
         return;
     }
-    m_slots.push_back(Slot{&it->first, std::move(info)});
+    if (m_slots.size() >= kNone - 1) throw std::length_error("Manifest.InfoTable: too many entries");
+    if ((m_marked + 1) * 3 > m_buckets.size() * 2) {
+        size_t buckets = m_buckets.empty() ? 16 : m_buckets.size();
+        while ((m_count + 1) * 3 > buckets) buckets *= 2;  // a third full after the rebuild: room to grow
+        Rebuild(buckets);
+    }
+    const size_t mask = m_buckets.size() - 1;
+    size_t i = hash & mask;
+    while (m_buckets[i] != kEmpty && m_buckets[i] != kGone) i = (i + 1) & mask;
+    if (m_buckets[i] == kEmpty) ++m_marked;
+    m_slots.push_back(Slot{key, std::move(info), hash, true});
+    m_buckets[i] = static_cast<uint32_t>(m_slots.size());
+    ++m_count;
 }
 
 bool Manifest::InfoTable::Remove(const std::string& key) {
-    auto it = m_index.find(key);
-    if (it == m_index.end()) return false;
-    m_slots[it->second] = Slot{nullptr, nullptr};
-    m_index.erase(it);
-    if (++m_removed > 16 && m_removed > m_slots.size() / 2) Compact();
+    const size_t hash = Hash(key);
+    const uint32_t at = Find(key, hash);
+    if (at == kNone) return false;
+    const size_t mask = m_buckets.size() - 1;
+    size_t i = hash & mask;
+    while (m_buckets[i] != at + 1) i = (i + 1) & mask;
+    m_buckets[i] = kGone;
+    m_slots[at] = Slot{std::string(), nullptr, 0, false};
+    --m_count;
+    const size_t gaps = m_slots.size() - m_count;
+    if (gaps > 16 && gaps > m_slots.size() / 2) Compact();
     return true;
 }
 
 void Manifest::InfoTable::Compact() {
     size_t out = 0;
-    for (Slot& s : m_slots) {
-        if (!s.key) continue;
-        m_index.find(*s.key)->second = out;
-        m_slots[out++] = std::move(s);
-    }
+    for (Slot& s : m_slots)
+        if (s.live) m_slots[out++] = std::move(s);
     m_slots.resize(out);
-    m_removed = 0;
+    Rebuild(m_buckets.size());
 }
 
 void Manifest::InfoTable::Clear() {
     m_slots.clear();
-    m_index.clear();
-    m_removed = 0;
+    m_buckets.clear();
+    m_count = 0;
+    m_marked = 0;
 }
 
 std::vector<std::string> Manifest::InfoTable::Keys() const {
     std::vector<std::string> out;
-    out.reserve(m_index.size());
+    out.reserve(m_count);
     ForEach([&](const std::string& key, const InfoPtr&) { out.push_back(key); });
     return out;
-}
-
-void Manifest::InfoTable::Reserve(size_t n) {
-    m_index.reserve(n);
-    m_slots.reserve(n);
 }
 
 // ---- PathArray ------------------------------------------------------------------------------
@@ -177,29 +220,16 @@ void Manifest::PathArray::RemoveAt(int32_t index) {
 
 // ---- Manifest -------------------------------------------------------------------------------
 
-void Manifest::Parse(const std::string& path) {
-    Path = path;
-    auto bytes = FileUtils::Instance()->GetDataFromFile(path);
-    if (!bytes || bytes->empty()) return;
-    ParseLines(*this, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path);
-}
-
 void Manifest::Parse(std::span<const uint8_t> data) {
     Parse(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
-void Manifest::Parse(std::string_view text) { ParseLines(*this, text, "manifest"); }
+void Manifest::Parse(std::string_view text) { ParseFrom(text, "manifest"); }
 
 void Manifest::Clean() {
     if (List) List->Clear();
     else List = std::make_shared<InfoTable>();
     Version = 0;
-}
-
-void Manifest::DeleteFile() {
-    if (!Path || Path->empty()) return;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(*Path, ec)) std::filesystem::remove(*Path);
 }
 
 // ---- DiffResult -----------------------------------------------------------------------------
@@ -213,6 +243,18 @@ Manifest::InfoPtr DiffResult::Get(int32_t index) const {
     if (index < 0) throw std::out_of_range("DiffResult.Get: the index " + std::to_string(index) + " is negative");
     if (static_cast<size_t>(index) >= m_diffInfos.size()) return nullptr;
     return m_diffInfos[static_cast<size_t>(index)];
+}
+
+std::shared_ptr<DiffResult> DiffResult::Compare(const Manifest* main, const Manifest& other) {
+    if (!other.List) return nullptr;
+    auto result = std::make_shared<DiffResult>();
+    const Manifest::InfoTable* have = main ? main->List.get() : nullptr;
+    other.List->ForEach([&](const std::string& hash, const Manifest::InfoPtr& info) {
+        if (!have) throw std::runtime_error(main ? "the main manifest's List is nil" : "the main manifest is nil");
+        if (have->ContainsKey(hash) || !info) return;
+        result->AddInfo(info);
+    });
+    return result;
 }
 
 int32_t DiffResult::TotalBytes() const {

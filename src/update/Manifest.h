@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <functional>
 #include <vector>
 
 namespace Orv {
@@ -41,33 +41,43 @@ public:
     public:
         // The entry under the key; null when absent or set to null.
         InfoPtr Get(const std::string& key) const;
-        bool ContainsKey(const std::string& key) const { return m_index.count(key) != 0; }
+        bool ContainsKey(std::string_view key) const { return Find(key, Hash(key)) != kNone; }
         void Set(const std::string& key, InfoPtr info);
         bool Remove(const std::string& key);
         void Clear();
-        int32_t Count() const { return static_cast<int32_t>(m_index.size()); }
+        int32_t Count() const { return static_cast<int32_t>(m_count); }
         // The keys in order (a copy).
         std::vector<std::string> Keys() const;
         // Visits key and entry in order.
         template <class F>
         void ForEach(F&& visit) const {
             for (const Slot& s : m_slots)
-                if (s.key) visit(*s.key, s.info);
+                if (s.live) visit(s.key, s.info);
         }
+        // Sizes the index for n keys (the entries themselves grow as they come).
         void Reserve(size_t n);
         std::string ToString() const { return "Orv.Manifest.InfoTable"; }
 
     private:
+        // Entries in order, each with its own key; removed ones stay as gaps until a compaction.
         struct Slot {
-            const std::string* key;  // the index's own key; null once removed
+            std::string key;
             InfoPtr info;
+            size_t hash;
+            bool live;
         };
+        static constexpr uint32_t kNone = UINT32_MAX;
+        static constexpr uint32_t kEmpty = 0, kGone = UINT32_MAX;  // bucket marks; else slot + 1
+        static size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+        uint32_t Find(std::string_view key, size_t hash) const;  // the slot, or kNone
+        void Rebuild(size_t buckets);
         void Compact();
-        // Node-based: its keys stay where they are while the table grows, so the slots point
-        // at them instead of holding a second copy.
-        std::unordered_map<std::string, size_t> m_index;
+        // An open-addressing index over the slots: one allocation for the whole table where a
+        // node-based map makes one per key, and lookups that stay in one array.
         std::vector<Slot> m_slots;
-        size_t m_removed = 0;
+        std::vector<uint32_t> m_buckets;
+        size_t m_count = 0;
+        size_t m_marked = 0;  // buckets not empty (entries and removal marks)
     };
 
     // The paths of the entries added, in file order.
@@ -105,10 +115,19 @@ public:
     void DeleteFile();
 
     std::string ToString() const { return "Orv.Manifest"; }
+
+private:
+    // `source` names the text in format errors.
+    void ParseFrom(std::string_view text, const std::string& source);
 };
 
 class DiffResult {
 public:
+    // The entries of `other` whose hash `main` lacks, in `other`'s order (entries set to null
+    // skipped); null when `other` has no entry table. A null `main` or one without an entry
+    // table raises once `other` has an entry.
+    static std::shared_ptr<DiffResult> Compare(const Manifest* main, const Manifest& other);
+
     // Adds the entry's Size to the total, then appends the entry (null counts as size 0).
     void AddInfo(Manifest::InfoPtr info);
     // The entry at the 0-based index; null at Count or beyond; a negative index raises.

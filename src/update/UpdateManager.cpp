@@ -1,6 +1,5 @@
 #include "UpdateManager.h"
 
-#include <array>
 #include <filesystem>
 #include <string_view>
 #include <unordered_set>
@@ -14,6 +13,7 @@
 #include "files/FileDeleter.h"
 #include "files/FileUtils.h"
 #include "update/SilentUpdateMgr.h"
+#include "update/ZipVersion.h"
 
 namespace fs = std::filesystem;
 
@@ -24,13 +24,6 @@ namespace {
 std::string InWritable(const std::string& folder) {
     return (fs::path(engine::Application::persistentDataPath()) / folder).string();
 }
-
-// The zip-version text: only "android" is read.
-struct ZipVersionData {
-    int32_t android = 0;
-    int32_t iOS = 0;
-    auto JsonFields() { return std::array{engine::JsonField{"android", &android}, engine::JsonField{"iOS", &iOS}}; }
-};
 
 // Hands a file or folder to the background deleter; a missing one records its error there.
 void DeleteInBackground(const std::string& path) {
@@ -232,16 +225,11 @@ bool UpdateManager::IsDownloadZip(int32_t zipVersion) const {
 std::shared_ptr<DiffResult> UpdateManager::DifferentInfo(const std::shared_ptr<Manifest>& main,
                                                          const std::shared_ptr<Manifest>& other) const {
     if (!other) throw std::invalid_argument("UpdateManager.DifferentInfo: the other manifest is nil");
-    if (!other->List) return nullptr;
-    if (!main) throw std::invalid_argument("UpdateManager.DifferentInfo: the main manifest is nil");
-    auto result = std::make_shared<DiffResult>();
-    const Manifest::InfoTable* have = main->List.get();
-    other->List->ForEach([&](const std::string& hash, const Manifest::InfoPtr& info) {
-        if (!have) throw std::runtime_error("UpdateManager.DifferentInfo: the main manifest's List is nil");
-        if (have->ContainsKey(hash) || !info) return;
-        result->AddInfo(info);
-    });
-    return result;
+    try {
+        return DiffResult::Compare(main.get(), *other);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string("UpdateManager.DifferentInfo: ") + e.what());
+    }
 }
 
 void UpdateManager::DeleteInvalidInUpdate() {
@@ -294,9 +282,8 @@ int32_t UpdateManager::ParseZipVersion(const std::string& path) const {
 }
 
 int32_t UpdateManager::ToZipVersion(const std::string& json) const {
-    if (json.empty()) return 0;
     try {
-        return engine::JsonUtility::FromJson<ZipVersionData>(json).android;
+        return zipversion::FromText(json);
     } catch (const engine::JsonError& e) {
         throw engine::JsonError(std::string("UpdateManager.ToZipVersion: ") + e.what());
     }

@@ -1,5 +1,7 @@
 // FileDeleter: the move to a free "Temp" name, the delete there (at once or on a worker) and
 // the failures kept in its Error.
+#include <climits>
+
 #include "FileJobsFixture.h"
 #include "files/FileDeleter.h"
 
@@ -49,13 +51,13 @@ TEST_F(FileDeleterTest, MissingTargetIsReportedOnlyByOpen) {
 }
 
 TEST_F(FileDeleterTest, FailedMoveKeepsTheTargetAndRecordsTheFailure) {
-    dir.Write("locked/t/x", "kept");
-    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    app->Run("D = Orv.FileDeleter.Create(Root .. '/locked/t'); D:AsynHandleFile()");
+    // A folder whose name is one "Temp" short of the longest a name may be: no side name fits,
+    // so the move fails for every user, the superuser included.
+    const std::string name(NAME_MAX - 3, 't');
+    dir.Write(name + "/x", "kept");
+    app->Run("D = Orv.FileDeleter.Create(Root .. '/" + name + "'); D:AsynHandleFile()");
     Settle();
-    fs::permissions(dir / "locked", fs::perms::owner_all);
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-    EXPECT_EQ(Read("locked/t/x"), "kept");
+    EXPECT_EQ(Read(name + "/x"), "kept");
     EXPECT_EQ(app->Eval<int>("D.Error.Code"), -1);
     EXPECT_FALSE(app->Eval<std::string>("D.Error.Description").empty());
 }

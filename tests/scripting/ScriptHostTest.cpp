@@ -159,6 +159,21 @@ TEST(ScriptHost, AStartFailureEndsTheWakeAndIsLogged) {
     LogCapture log;
     AppHarness app(AppHarness::Files{{"Lua64/App/Main.lua", "local x = 1"}});
     EXPECT_TRUE(log.Has(engine::LogType::Exception, "the script global Main is not defined"));
+    ASSERT_TRUE(Orv::GameApplication::StartupFailure());
+    EXPECT_NE(Orv::GameApplication::StartupFailure()->find("the script global Main is not defined"), std::string::npos);
+}
+
+TEST(ScriptHost, ARoutineThatFailsOnItsOwnIsNotTheStartUpsFailure) {
+    LogCapture log;
+    AppHarness app(AppHarness::Files{{"Lua64/App/Main.lua", R"(
+      function Main()
+        handled = pcall(Orv.LuaBehaviour.CreateAsyncBehaviour, "Nope/Missing", function() error("on its own") end)
+      end
+    )"}});
+    app.Step();
+    EXPECT_TRUE(log.Contains("on its own"));
+    EXPECT_TRUE(app.Eval<bool>("handled"));
+    EXPECT_FALSE(Orv::GameApplication::StartupFailure());
 }
 
 TEST(Registry, TheTreeIsTheSameInEveryRuntime) {
@@ -215,11 +230,27 @@ TEST(ScriptBindings, FrameworkClassesFromScripts) {
       assert(root:GetCanvasName() == "midPriority")
       Orv.GameApplication.s_defaultCanvasName = "highPriority"
       assert(root:GetCanvasName() == "highPriority")
+      Orv.GameApplication.s_defaultCanvasName = nil
+      assert(root:GetCanvasName() == nil and Orv.GameApplication.s_defaultCanvasName == nil)
+      Orv.GameApplication.s_defaultCanvasName = ""
+      assert(root:GetCanvasName() == "")
+      Orv.GameApplication.s_defaultCanvasName = "highPriority"
       root:ReloadManifest(function() error("never called") end)
       local routine = root:SwitchLuaEngine()
       assert(routine ~= nil)
       assert(Orv.FileUtils.Instance:GetTextFromFile("Lua64/App/Main.lua"):find("function Main"))
       assert(Orv.FileUtils.Instance == Orv.FileUtils.Instance)
+      -- Null texts stay apart from "".
+      assert(DESEncrypt.Encrypt(nil, "12345678") == nil and DESEncrypt.Decrypt(nil, "12345678") == nil)
+      assert(DESEncrypt.Encrypt("", "12345678") == "" and DESEncrypt.Decrypt("", "12345678") == "")
+      -- The layer checks are members of the instance.
+      local files = Orv.FileUtils.Instance
+      local bom = "\239\187\191text"
+      assert(files:IsBom(bom) == true and files:IsBom("text") == false)
+      assert(files:IsCompress("\187\191\239") == true and files:IsEncrypt("\191\187\239") == true)
+      assert(files:GetVaildData(bom):ToBytes() == "text")
+      local ok, err = pcall(Orv.FileUtils.IsBom, bom)
+      assert(not ok and err:find("no overload for method takes '1' arguments", 1, true), err)
     )");
     EXPECT_EQ(Orv::GameApplication::s_defaultCanvasName, "highPriority");
 }

@@ -19,6 +19,7 @@
 #include "engine/assets/BundleWriter.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "java/JavaHost.h"
 #include "lua/State.h"
 #include "widgets/UIRoot2d.h"
 
@@ -41,6 +42,9 @@ public:
 
     void Boot(float referenceHeight = 750) {
         Orv::RegisterRuntimeHooks();
+        // The host's Java side answers the border report of the start-up (a test may register its own).
+        if (!java::JavaHost::HasStatic("com/orv/lib/BorderManager", "onScreenSize"))
+            java::JavaHost::RegisterStatic("com/orv/lib/BorderManager", "onScreenSize", [](const java::StringMap&) { return java::Value{}; });
         m_driver = std::make_unique<FrameDriver>([referenceHeight] {
             auto ui = engine::GameObject::Create("UIRoot", true);
             ui->AddComponent<engine::CanvasScaler>()->referenceResolution = {1334, referenceHeight};

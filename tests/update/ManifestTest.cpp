@@ -243,6 +243,33 @@ TEST(ManifestInfoTable, KeepsFirstInsertionOrderThroughRemovals) {
     EXPECT_FALSE(t.Get("k0"));
 }
 
+TEST(ManifestInfoTable, CompactionAndGrowthKeepOrderAndLookups) {
+    Manifest::InfoTable t;
+    std::vector<std::string> want;
+    for (int i = 0; i < 3000; ++i) {
+        auto info = std::make_shared<Manifest::Info>();
+        info->Size = i;
+        t.Set("k" + std::to_string(i), info);
+    }
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 3 != 2) {
+            ASSERT_TRUE(t.Remove("k" + std::to_string(i)));  // enough gaps to compact
+        }
+    }
+    for (int i = 0; i < 500; ++i) t.Set("n" + std::to_string(i), nullptr);
+    for (int i = 0; i < 3000; ++i)
+        if (i % 3 == 2) want.push_back("k" + std::to_string(i));
+    for (int i = 0; i < 500; ++i) want.push_back("n" + std::to_string(i));
+    EXPECT_EQ(t.Keys(), want);
+    for (int i = 2; i < 3000; i += 3) ASSERT_EQ(t.Get("k" + std::to_string(i))->Size, i);
+    EXPECT_FALSE(t.ContainsKey("k0"));
+    EXPECT_TRUE(t.ContainsKey("n499"));
+    t.Clear();
+    EXPECT_EQ(t.Count(), 0);
+    t.Set("again", nullptr);
+    EXPECT_EQ(t.Keys(), std::vector<std::string>{"again"});
+}
+
 class ManifestScript : public filestest::PackageTest {
 protected:
     testsupport::LuaHarness lua{[](lua::State& s) {

@@ -147,24 +147,23 @@ TEST_F(TransformExtensionsTest, AScriptFlightLandsOnTheTargetWhenItsTweenEnds) {
 }
 
 TEST_F(TransformExtensionsTest, TextMapsFromPairsAndInScripts) {
-    auto map = DictionayExtension::ToDictionary({{"a", "1"}, {"b", "2"}});
-    EXPECT_EQ(map.size(), 2u);
-    EXPECT_EQ(map["b"], "2");
+    auto map = DictionayExtension::ToDictionary({{"b", "2"}, {"a", "1"}});
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_EQ(map.begin()->first, "b");  // in the pairs' order
+    EXPECT_EQ(*map.Find("a"), "1");
     EXPECT_THROW(DictionayExtension::ToDictionary({{"a", "1"}, {"a", "2"}}), std::invalid_argument);
     EXPECT_TRUE(DictionayExtension::ToDictionary({}).empty());
     app->Run(R"(
-        local d = Std.Dictionary_string_string.New()
+        local d = Std.StringDictionary.New()
         assert(d.Count == 0)
         local empty = d:ToTable()
         assert(next(empty) == nil)
         d:Add("name", "orv")
-        d:set_Item("level", "3")
-        d:set_Item("level", "4")
-        assert(d:get_Item("level") == "4" and d.Count == 2)
+        d:Set("level", "3")
+        d:Set("level", "4")
+        assert(d:Get("level") == "4" and d.Count == 2)
         local ok, err = pcall(function() d:Add("name", "again") end)
         assert(not ok and string.find(err, "already", 1, true), err)
-        local ok2 = pcall(function() return d:get_Item("missing") end)
-        assert(not ok2)
         local t = d:ToTable()
         assert(t.name == "orv" and t.level == "4")
         for i = 1, 200 do d:ToTable() end

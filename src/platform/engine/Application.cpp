@@ -15,6 +15,8 @@ struct AppState {
     std::string packagePath;
     std::string assetPrefix = "assets/";
     std::string version = "1.0.0";
+    std::string identifier = "com.orv.hello";
+    std::string systemLanguage = "English";
     RuntimePlatform platform = RuntimePlatform::Linux;
     int targetFrameRate = -1;
     bool runInBackground = false;
@@ -38,6 +40,7 @@ const char* RuntimePlatformName(RuntimePlatform p) {
         case RuntimePlatform::IOS: return "IOS";
         case RuntimePlatform::Windows: return "Windows";
         case RuntimePlatform::MacOS: return "MacOS";
+        case RuntimePlatform::WebGLPlayer: return "WebGLPlayer";
     }
     return "Linux";
 }
@@ -50,6 +53,7 @@ bool ParseRuntimePlatform(const std::string& name, RuntimePlatform& out) {
     else if (n == "ios") out = RuntimePlatform::IOS;
     else if (n == "windows") out = RuntimePlatform::Windows;
     else if (n == "macos" || n == "osx") out = RuntimePlatform::MacOS;
+    else if (n == "webgl" || n == "webglplayer") out = RuntimePlatform::WebGLPlayer;
     else return false;
     return true;
 }
@@ -76,6 +80,10 @@ std::string Application::streamingAssetsPath() {
 }
 const std::string& Application::version() { return S().version; }
 void Application::SetVersion(const std::string& v) { S().version = v; }
+const std::string& Application::identifier() { return S().identifier; }
+void Application::SetIdentifier(const std::string& id) { S().identifier = id; }
+const std::string& Application::systemLanguage() { return S().systemLanguage; }
+void Application::SetSystemLanguage(const std::string& name) { S().systemLanguage = name; }
 RuntimePlatform Application::platform() { return S().platform; }
 void Application::SetPlatform(RuntimePlatform p) { S().platform = p; }
 bool Application::isMobilePlatform() {

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-enum class RuntimePlatform { Linux, Android, IOS, Windows, MacOS };
+enum class RuntimePlatform { Linux, Android, IOS, Windows, MacOS, WebGLPlayer };
 
 const char* RuntimePlatformName(RuntimePlatform p);
 bool ParseRuntimePlatform(const std::string& name, RuntimePlatform& out);
@@ -38,6 +38,12 @@ public:
 
     static const std::string& version();
     static void SetVersion(const std::string& v);
+    // The application identifier ("com.company.product").
+    static const std::string& identifier();
+    static void SetIdentifier(const std::string& id);
+    // The engine's name of the device language ("English", "ChineseSimplified", ...).
+    static const std::string& systemLanguage();
+    static void SetSystemLanguage(const std::string& name);
     static RuntimePlatform platform();
     static void SetPlatform(RuntimePlatform p);
     static bool isMobilePlatform();

@@ -48,7 +48,7 @@ void JsonUtility::FromJsonOverwrite(std::string_view text, std::span<const JsonF
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // syntax, and numbers beyond double's range
         throw JsonError(std::string("invalid JSON: ") + e.what());
     }
     if (doc.is_null()) return;

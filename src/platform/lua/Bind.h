@@ -280,6 +280,14 @@ constexpr FormKind KindOf() {
     return std::is_member_function_pointer_v<decltype(F)> ? FormKind::Member : FormKind::Static;
 }
 
+template <FormKind... K>
+constexpr MemberKind OverloadKind() {
+    constexpr bool anyMember = (false || ... || (K == FormKind::Member));
+    constexpr bool anyStatic = (false || ... || (K == FormKind::Static));
+    static_assert(!(anyMember && anyStatic), "the forms of one member are all instance forms or all static");
+    return anyMember ? MemberKind::Instance : MemberKind::Static;
+}
+
 template <FormKind K, class Info>
 struct FormTypes {
     using Params = typename Info::Params;
@@ -560,27 +568,34 @@ int SetterBody(lua_State* L) {
 // A member with one form: a member function (self at position 1), or a free function whose
 // first parameter is the object (an extension method, registered on the extended class).
 template <auto F>
-inline constexpr lua_CFunction Method = &detail::Guarded<&detail::SingleBody<
-    detail::Form<F, std::is_member_function_pointer_v<decltype(F)> ? detail::FormKind::Member : detail::FormKind::Extension>>>;
+inline constexpr BoundFunction Method = {
+    &detail::Guarded<&detail::SingleBody<detail::Form<
+        F, std::is_member_function_pointer_v<decltype(F)> ? detail::FormKind::Member : detail::FormKind::Extension>>>,
+    MemberKind::Instance};
 
 // A static function with one form.
 template <auto F>
-inline constexpr lua_CFunction Function = &detail::Guarded<&detail::SingleBody<detail::Form<F, detail::FormKind::Static>>>;
+inline constexpr BoundFunction Function = {
+    &detail::Guarded<&detail::SingleBody<detail::Form<F, detail::FormKind::Static>>>, MemberKind::Static};
 
-// A member with several forms: member functions take self, free functions are static.
+// A member with several forms: member functions take self, free functions are static. The
+// forms of one name are all instance forms or all static.
 template <auto... Fs>
-inline constexpr lua_CFunction Overloads =
-    &detail::Guarded<&detail::OverloadBody<false, detail::Form<Fs, detail::KindOf<Fs>()>...>>;
+inline constexpr BoundFunction Overloads = {
+    &detail::Guarded<&detail::OverloadBody<false, detail::Form<Fs, detail::KindOf<Fs>()>...>>,
+    detail::OverloadKind<detail::KindOf<Fs>()...>()};
 
 // Several forms of an extension method (free functions, self first).
 template <auto... Fs>
-inline constexpr lua_CFunction ExtensionOverloads =
-    &detail::Guarded<&detail::OverloadBody<false, detail::Form<Fs, detail::FormKind::Extension>...>>;
+inline constexpr BoundFunction ExtensionOverloads = {
+    &detail::Guarded<&detail::OverloadBody<false, detail::Form<Fs, detail::FormKind::Extension>...>>,
+    MemberKind::Instance};
 
 // New: the constructor forms (Ctor<T, A...> or Factory<&f>). A wrong count, like a failed type
 // test, gives "invalid arguments to ctor method: <Class>.New".
 template <class... Forms>
-inline constexpr lua_CFunction New = &detail::Guarded<&detail::OverloadBody<true, typename detail::CtorForm<Forms>::Base...>>;
+inline constexpr BoundFunction New = {
+    &detail::Guarded<&detail::OverloadBody<true, typename detail::CtorForm<Forms>::Base...>>, MemberKind::Static};
 
 // Variable accessors from a data member (&C::m_x), a static variable (&C::s_x), a member
 // getter/setter, a static getter/setter, or an extension getter/setter (object first).

@@ -377,18 +377,41 @@ void Registrar::BeginStaticLib(const std::string& name) {
 
 void Registrar::EndStaticLib() { EndLevel(Kind::StaticLib, "static library end"); }
 
-void Registrar::RegFunction(const std::string& name, lua_CFunction fn) {
+void Registrar::RegFunction(const std::string& name, lua_CFunction fn, MemberKind kind) {
     const Level& level = Current("function registration");
     if (!fn) throw Error("function registration of '" + name + "' without a function");
+    const bool meta = name.rfind("__", 0) == 0;
+    if (meta && kind == MemberKind::Unknown) kind = MemberKind::Instance;
     lua_pushlstring(m_L, name.data(), name.size());
-    if (name.rfind("__", 0) == 0) {
+    if (meta) {
         detail::PushSharedFunction(m_L, fn);
     } else {
         const std::string full = detail::Join(level.path, name);
         lua_pushlstring(m_L, full.data(), full.size());
         lua_pushcclosure(m_L, fn, 1);
     }
+    NoteKind(kind);
     lua_rawset(m_L, -3);
+    if (level.kind != Kind::Class) NoteModuleMember(name);
+}
+
+// Records the kind of the function on top of the stack (kept there).
+void Registrar::NoteKind(MemberKind kind) {
+    if (m_data->memberKinds == LUA_NOREF) m_data->memberKinds = detail::NewWeakTableRef(m_L, "k");
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_data->memberKinds);
+    lua_pushvalue(m_L, -2);
+    lua_pushinteger(m_L, static_cast<lua_Integer>(kind));
+    lua_rawset(m_L, -3);
+    lua_pop(m_L, 1);
+}
+
+// Functions and constants of plain modules and static libraries have no class slot to be found
+// through; the surface walk reads them by these names.
+void Registrar::NoteModuleMember(const std::string& name) {
+    auto& members = m_data->moduleMembers[CurrentPath()];
+    for (const std::string& known : members)
+        if (known == name) return;
+    members.push_back(name);
 }
 
 void Registrar::RegVar(const std::string& name, lua_CFunction getter, lua_CFunction setter) {
@@ -419,6 +442,7 @@ void Registrar::RegConstant(const std::string& name, double value) {
         lua_pushlstring(m_L, name.data(), name.size());
         lua_pushnumber(m_L, value);
         lua_rawset(m_L, -3);
+        NoteModuleMember(name);
         return;
     }
     const detail::ClassSlot& slot = m_data->Slot(level.classId);

@@ -17,6 +17,7 @@
 // functions and constants and is the metatable of the class's objects; members of the base class
 // are found through it. A base that is not registered yet gets its table reserved, and the
 // table is filled when the base registers.
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -30,6 +31,18 @@ namespace lua {
 
 class State;
 class Registrar;
+
+// How a registered function is called, as the script surface lists it: an instance member takes
+// the object as self at position 1, a static one does not, a callback constructor makes a
+// callback object. The member templates (lua::Method, lua::Function, ...) carry their kind; a
+// hand-written function states it at registration.
+enum class MemberKind : uint8_t { Unknown, Instance, Static, Callback };
+
+struct BoundFunction {
+    lua_CFunction fn;
+    MemberKind kind;
+    constexpr operator lua_CFunction() const { return fn; }
+};
 
 namespace detail {
 struct StateData;
@@ -69,7 +82,10 @@ public:
     // Functions get their full name ("Orv.FileUtils.Load") as upvalue 1, which the member
     // templates use in their error texts. Names starting with "__" are metamethods: one shared
     // function value per native function, so that objects of two classes compare with __eq.
-    void RegFunction(const std::string& name, lua_CFunction fn);
+    // A hand-written function without a kind counts as an instance member when its name is a
+    // metamethod's; otherwise its kind stays unknown, which the surface check reports.
+    void RegFunction(const std::string& name, lua_CFunction fn, MemberKind kind = MemberKind::Unknown);
+    void RegFunction(const std::string& name, BoundFunction fn) { RegFunction(name, fn.fn, fn.kind); }
     // A variable of the current class; getter and setter are each optional (null): read-only,
     // write-only or read-write. Getters and setters get the variable's name as upvalue 1.
     void RegVar(const std::string& name, lua_CFunction getter, lua_CFunction setter);
@@ -97,6 +113,8 @@ private:
         uint32_t classId;
     };
 
+    void NoteKind(MemberKind kind);
+    void NoteModuleMember(const std::string& name);
     void BeginClassImpl(const TypeInfo& type, const TypeInfo* base, const std::string& name);
     void ExtendClassImpl(const TypeInfo& type);
     void PushLevel(Kind kind, const std::string& path, uint32_t classId);

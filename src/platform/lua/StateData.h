@@ -47,6 +47,7 @@ struct StateData {
     int int64Meta = LUA_NOREF;
     int uint64Meta = LUA_NOREF;
     int arrayMeta = LUA_NOREF;
+    int memberKinds = LUA_NOREF;  // weak keys: registered function -> its MemberKind
     int opaqueMeta = LUA_NOREF;
     int opaqueIdentity = LUA_NOREF;  // type -> (weak values: address -> opaque value)
     int valueMeta[static_cast<int>(ValueKind::Count)];
@@ -60,6 +61,7 @@ struct StateData {
     std::unordered_map<lua_CFunction, int> sharedFunctions;  // one function value per metamethod
     std::vector<ClassSlot> classes;
     std::unordered_map<const TypeInfo*, std::string> opaqueNames;
+    std::unordered_map<std::string, std::vector<std::string>> moduleMembers;  // module path -> names
     std::unordered_map<CallbackKey, std::weak_ptr<void>, CallbackKeyHash> wrappers;
     std::vector<int> drainBuffer;
     LoaderFn loader;

@@ -45,7 +45,7 @@ TEST(JsonMapping, BadTextAndWrongMembersAreErrors) {
         const char* text;
         const char* says;
     };
-    for (const Case& c : {Case{"", "invalid JSON"}, Case{"{", "invalid JSON"}, Case{R"({"count": 1} x)", "invalid JSON"},
+    for (const Case& c : {Case{"", "invalid JSON"}, Case{"{", "invalid JSON"}, Case{R"({"count": 1} x)", "invalid JSON"}, Case{"6.0E7777", "invalid JSON"},
                           Case{"[1]", "not an object"}, Case{"5", "not an object"}, Case{R"("s")", "not an object"},
                           Case{R"({"count": "5"})", "\"count\" is not a 32-bit integer"},
                           Case{R"({"count": 1.5})", "\"count\" is not a 32-bit integer"},
