@@ -64,6 +64,7 @@ int Run(const orvplayer::Options& opt) {
         return 2;
     }
     engine::Application::SetPackage(package, "assets/");
+    engine::Application::SetDataPath(package);
     if (!opt.contentKeyFile.empty()) {
         std::ifstream in(opt.contentKeyFile);
         std::string key;

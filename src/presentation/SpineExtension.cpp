@@ -75,7 +75,11 @@ void ClearOn(const std::shared_ptr<T>& target, Kind kind) {
     if (list.empty()) return;
     Require(target);
     auto& n = NotificationOf(*target, kind);
-    for (const auto& cb : list) n.Remove(cb);
+    // Once the target holds nothing more of this kind, the rest of the list can change nothing.
+    for (const auto& cb : list) {
+        if (n.Count() == 0) break;
+        n.Remove(cb);
+    }
 }
 
 template <class T>
@@ -83,7 +87,10 @@ void ClearEventOn(const std::shared_ptr<T>& target) {
     const auto& list = RecordsFor(target.get()).event;
     if (list.empty()) return;
     Require(target);
-    for (const auto& cb : list) target->Event.Remove(cb);
+    for (const auto& cb : list) {
+        if (target->Event.Count() == 0) break;
+        target->Event.Remove(cb);
+    }
 }
 
 template <class T>

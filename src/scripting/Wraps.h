@@ -97,6 +97,9 @@ ORV_DECLARE_WRAP(Orv_HelperControlWrap);
 ORV_DECLARE_WRAP(Orv_SDKHelpWrap);
 // The standard library's module "Std".
 ORV_DECLARE_WRAP(Std_StringDictionaryWrap);
+// Zip extraction
+ORV_DECLARE_WRAP(Orv_UnzipWrap);
+ORV_DECLARE_WRAP(Orv_UnzipEventWrap);
 
 // The engine stand-in's classes that framework members take or return (module "Engine").
 ORV_DECLARE_WRAP(Engine_ObjectWrap);
@@ -162,5 +165,9 @@ ORV_DECLARE_WRAP(Skeleton_SkeletonAnimationWrap);
 ORV_DECLARE_WRAP(Skeleton_SkeletonGraphicWrap);
 ORV_DECLARE_WRAP(SpineObjSortCtrlWrap);
 ORV_DECLARE_WRAP(Orv_SpineCenterWrap);
+
+// The game server channel (module "Orv").
+ORV_DECLARE_WRAP(Orv_RPCClientWrap);
+ORV_DECLARE_WRAP(Orv_RPCDataWrap);
 
 #undef ORV_DECLARE_WRAP

@@ -13,6 +13,7 @@ namespace {
 struct AppState {
     std::string dataPath = (std::filesystem::temp_directory_path() / "orv-data").string();
     std::string packagePath;
+    std::string appDataPath;
     std::string assetPrefix = "assets/";
     std::string version = "1.0.0";
     std::string identifier = "com.orv.hello";
@@ -59,6 +60,8 @@ bool ParseRuntimePlatform(const std::string& name, RuntimePlatform& out) {
 }
 
 const std::string& Application::persistentDataPath() { return S().dataPath; }
+const std::string& Application::dataPath() { return S().appDataPath; }
+void Application::SetDataPath(const std::string& path) { S().appDataPath = path; }
 void Application::SetPersistentDataPath(const std::string& path) { S().dataPath = path; }
 std::string Application::temporaryCachePath() {
     // A sibling of the data folder, as on a device: paths below the data folder count as the

@@ -35,6 +35,10 @@ public:
     static void SetPackage(const std::string& path, const std::string& assetPrefix = "assets/");
     // The installed package's asset folder as a path ("<package>!/assets").
     static std::string streamingAssetsPath();
+    // The application's own data folder (on a device, the installed package's path); empty
+    // until set.
+    static const std::string& dataPath();
+    static void SetDataPath(const std::string& path);
 
     static const std::string& version();
     static void SetVersion(const std::string& v);
