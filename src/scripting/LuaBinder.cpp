@@ -48,7 +48,7 @@ constexpr Entry kGlobalClasses[] = {
     {"CombineTest", nullptr},
     {"UIDrawRadar", nullptr},
     {"AnimatorCtrl", nullptr},
-    {"SpineObjSortCtrl", nullptr},
+    {"SpineObjSortCtrl", &SpineObjSortCtrlWrap::Register},
     {"TimelineCtrl", nullptr},
     {"UniGifImage", nullptr},
     {"(GIF aspect controller)", nullptr},
@@ -210,7 +210,7 @@ constexpr Entry kOrvClasses[] = {
     {"FileDeleter", &Orv_FileDeleterWrap::Register},
     {"DeviceUtil", &Orv_DeviceUtilWrap::Register},
     {"DiffResult", &Orv_DiffResultWrap::Register},
-    {"SpineCenter", nullptr},
+    {"SpineCenter", &Orv_SpineCenterWrap::Register},
     {"SlashManager", &Orv_SlashManagerWrap::Register},
     {"NativeBridge", &Orv_NativeBridgeWrap::Register},
     {"ZLibUtils", &Orv_ZLibUtilsWrap::Register},
@@ -246,6 +246,15 @@ constexpr Entry kTessmapClasses[] = {
     {"Tile", nullptr},
     {"Layer", nullptr},
     {"TileLayer", nullptr},
+};
+
+// The skeletal-animation runtime's module.
+constexpr Entry kSkeletonClasses[] = {
+    {"AnimationState", &Skeleton_AnimationStateWrap::Register},
+    {"TrackEntry", &Skeleton_TrackEntryWrap::Register},
+    {"Event", &Skeleton_EventWrap::Register},
+    {"SkeletonAnimation", &Skeleton_SkeletonAnimationWrap::Register},
+    {"SkeletonGraphic", &Skeleton_SkeletonGraphicWrap::Register},
 };
 
 // The script-side callback constructors: the module path that holds each and its name there.
@@ -348,9 +357,16 @@ void LuaBinder::Bind(lua::State& state) {
     r.EndModule();
     RegisterConstructors(r, [](const std::string& p) { return Under(p, "Tessmap"); });
 
+    // The package modules.
+    r.BeginModule("Skeleton");
+    RegisterAll(r, kSkeletonClasses);
+    r.EndModule();
+    RegisterConstructors(r, [](const std::string& p) { return Under(p, "Skeleton"); });
+
     // The constructor-only modules: the class tables of global framework classes.
     RegisterConstructors(r, [](const std::string& p) {
-        return !Under(p, "Engine") && !Under(p, "Std") && !Under(p, "Orv") && !Under(p, "Tessmap");
+        return !Under(p, "Engine") && !Under(p, "Std") && !Under(p, "Orv") && !Under(p, "Tessmap") &&
+               !Under(p, "Skeleton");
     });
 
     r.EndModule();  // the global table

@@ -7,6 +7,7 @@
 #include "engine/ui/UIEvent.h"
 #include "listview/LoopListView.h"
 #include "scripting/StdActions.h"
+#include "skeleton/AnimationState.h"
 #include "tween/Tween.h"
 
 namespace Std {
@@ -31,5 +32,7 @@ ORV_CALLBACK_TYPE(Action_float, "Std.Action<float>", void(float));
     X(engine::EventValueAction<std::string>, "Engine.Events", "EventAction_string")                  \
     X(engine::EventValueAction<engine::Vector2>, "Engine.Events", "EventAction_Vector2")             \
     X(listview::LoopListView::OnGetItemByIndex, "ListView.LoopListView", "OnGetItemByIndex")          \
-    X(tween::TweenCallback, "Tween", "TweenCallback")
+    X(tween::TweenCallback, "Tween", "TweenCallback")                                                \
+    X(skeleton::TrackEntryDelegate, "Skeleton.AnimationState", "TrackEntryDelegate")                 \
+    X(skeleton::TrackEntryEventDelegate, "Skeleton.AnimationState", "TrackEntryEventDelegate")
 // clang-format on

@@ -165,6 +165,16 @@ ORV_DECLARE_WRAP(ListView_ScrollerWrap);
 ORV_DECLARE_WRAP(ListView_LoopListViewItemWrap);
 ORV_DECLARE_WRAP(ListView_LoopListViewWrap);
 
+// The skeletal-animation runtime's module "Skeleton", and the skeletal helpers (global
+// table, Orv).
+ORV_DECLARE_WRAP(Skeleton_AnimationStateWrap);
+ORV_DECLARE_WRAP(Skeleton_TrackEntryWrap);
+ORV_DECLARE_WRAP(Skeleton_EventWrap);
+ORV_DECLARE_WRAP(Skeleton_SkeletonAnimationWrap);
+ORV_DECLARE_WRAP(Skeleton_SkeletonGraphicWrap);
+ORV_DECLARE_WRAP(SpineObjSortCtrlWrap);
+ORV_DECLARE_WRAP(Orv_SpineCenterWrap);
+
 // The game server channel (module "Orv").
 ORV_DECLARE_WRAP(Orv_RPCClientWrap);
 ORV_DECLARE_WRAP(Orv_RPCDataWrap);

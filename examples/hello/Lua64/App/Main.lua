@@ -58,6 +58,7 @@ function Main()
   require("App.DemoCapture").Run()
   require("App.DemoSurface").Run()
   require("App.DemoNative").Run()
+  require("App.DemoPresentation").Run()
   require("App.DemoUnzip").Run()
   require("App.DemoAccount").Run()
 
