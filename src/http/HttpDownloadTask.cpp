@@ -112,7 +112,7 @@ void HttpRunLoopParam::SendProgressMsg(const std::shared_ptr<HttpDownloadTask>& 
                                        int64_t totalBytes) {
     {
         std::lock_guard<std::mutex> l(m_lock);
-        m_downloadTask = task;
+        m_progressTask = task;
         m_curBytes = curBytes;
         m_totalBytes = totalBytes;
         m_msgType = HttpTaskProgress;
@@ -152,8 +152,10 @@ void HttpRunLoopParam::Operate() {
         std::lock_guard<std::mutex> l(m_lock);
         // Taken, not kept: the task holds its reused progress item, which must not hold it back.
         task = std::move(m_downloadTask);
+        if (!task) task = m_progressTask.lock();
         dataTask = std::move(m_dataTask);
         m_downloadTask.reset();
+        m_progressTask.reset();
         m_dataTask.reset();
         error = m_error;
         cdata = m_cdata;
@@ -178,6 +180,7 @@ void HttpRunLoopParam::Reset() {
     m_error.reset();
     m_cdata.reset();
     m_downloadTask.reset();
+    m_progressTask.reset();
     m_dataTask.reset();
 }
 

@@ -54,6 +54,9 @@ private:
     ErrorPtr m_error;
     std::shared_ptr<std::vector<uint8_t>> m_cdata;
     std::shared_ptr<HttpDownloadTask> m_downloadTask;
+    // A progress report names its task weakly: the task owns its reused progress item, and a
+    // report left in the queue must not keep the two alive through each other.
+    std::weak_ptr<HttpDownloadTask> m_progressTask;
     std::shared_ptr<HttpDataTask> m_dataTask;
     int32_t m_msgType = 0;
 };
