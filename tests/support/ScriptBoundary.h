@@ -75,6 +75,7 @@ private:
         ["SQLite.RemoveSingleDB"] = true, ["CacheImage.DownLoad"] = true, ["CacheImage.Cache"] = true,
         ["LoadAsyncScene"] = true, DeleteFile = true, DeleteInvalidInUpdate = true,
         ["UpdateManager.Init"] = true, ["UpdateManager.Clean"] = true, ["UpdateManager.CheckBackup"] = true,
+        ["UpdateManager.Operate"] = true,
         ["Manifest.Clean"] = true,
       }
       local targets, instances, pool = {}, {}, {}
