@@ -452,7 +452,10 @@ void HttpDownloadTask::OnDownloading(DownloadRun& run, int, std::size_t count) {
     const int64_t csize = run.csize.fetch_add(static_cast<int64_t>(count), std::memory_order_relaxed) +
                           static_cast<int64_t>(count);
     m_processMsg->SendProgressMsg(shared_from_this(), csize, run.size);
-    if (run.size > 0) m_curProcess.store(Percent(csize, run.size), std::memory_order_relaxed);
+    if (run.size > 0) {
+        std::lock_guard<std::mutex> l(m_curProcessLock);
+        m_curProcess.store(Percent(run.csize.load(std::memory_order_relaxed), run.size), std::memory_order_relaxed);
+    }
 }
 
 void HttpDownloadTask::OnStop(DownloadRun& run, int index) {

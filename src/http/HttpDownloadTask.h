@@ -161,6 +161,9 @@ private:
     uint64_t m_nextRunId = 0;
     std::shared_ptr<DownloadRun> m_lastRun;  // main thread: the run whose workers a new one waits for
     std::atomic<int32_t> m_curProcess{0};
+    // Held while the percentage is worked out from the run's byte count and stored, so parts
+    // finishing pieces at once cannot leave an older percentage last.
+    std::mutex m_curProcessLock;
     std::shared_ptr<HttpRunLoopParam> m_processMsg;
 };
 
