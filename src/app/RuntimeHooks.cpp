@@ -7,6 +7,7 @@
 #include "listview/ListViewTypes.h"
 #include "update/TestCompression.h"
 #include "native/LangLabel.h"
+#include "presentation/SpineObjSortCtrl.h"
 #include "widgets/WidgetTypes.h"
 
 namespace Orv {
@@ -14,6 +15,7 @@ namespace Orv {
 void RegisterRuntimeHooks() {
     listview::RegisterComponentTypes();
     RegisterWidgetTypes();
+    RegisterPresentationTypes();
     PreloadingView::RegisterTemplate();
     RegisterScriptComponentTypes();
     TestCompression::RegisterComponentType();

@@ -53,6 +53,13 @@ void AtomicFileWriter::Write(const uint8_t* data, std::size_t size) {
 void AtomicFileWriter::Commit() {
     const int fd = m_fd;
     m_fd = -1;
+    // The bytes reach the disk before the name does: after a crash the destination is the old
+    // file or the whole new one.
+    if (::fsync(fd) != 0) {
+        const int e = errno;
+        ::close(fd);
+        ThrowErrno("cannot write the file", m_destination, e);
+    }
     if (::close(fd) != 0) ThrowErrno("cannot write the file", m_destination, errno);
     if (::rename(m_tempPath.c_str(), m_destination.c_str()) != 0)
         ThrowErrno("cannot replace the file", m_destination, errno);

@@ -20,7 +20,7 @@ public:
 
     // Throws std::filesystem_error on a failed write (no space, I/O error).
     void Write(const uint8_t* data, std::size_t size);
-    // Closes the file and moves it over the destination; throws on failure.
+    // Flushes the file to the disk, closes it and moves it over the destination; throws on failure.
     void Commit();
 
     const std::string& Destination() const { return m_destination; }

@@ -34,25 +34,31 @@ std::string Join(std::string_view root, std::string_view path) {
     return out;
 }
 
-bool StaysInside(std::string_view relative) {
+bool ResolveInside(std::string_view relative, std::vector<std::string>& segments) {
+    segments.clear();
     const std::string p = Normalise(relative);
-    if (p.empty() || p.front() == '/') return false;
+    if (!p.empty() && p.front() == '/') return false;
     // A drive prefix ("C:") is absolute on some platforms; refuse it everywhere.
     if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) return false;
-    int depth = 0;
     std::size_t start = 0;
     while (start <= p.size()) {
         std::size_t end = p.find('/', start);
         if (end == std::string::npos) end = p.size();
         std::string_view part(p.data() + start, end - start);
         if (part == "..") {
-            if (--depth < 0) return false;
+            if (segments.empty()) return false;
+            segments.pop_back();
         } else if (!part.empty() && part != ".") {
-            ++depth;
+            segments.emplace_back(part);
         }
         start = end + 1;
     }
-    return depth > 0;
+    return true;
+}
+
+bool StaysInside(std::string_view relative) {
+    std::vector<std::string> segments;
+    return ResolveInside(relative, segments) && !segments.empty();
 }
 
 }  // namespace Orv::pathutil

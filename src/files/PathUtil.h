@@ -3,6 +3,7 @@
 // separator; the helpers never touch the disk.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Orv::pathutil {
 
@@ -20,5 +21,9 @@ std::string Join(std::string_view root, std::string_view path);
 // empty, and no ".." that climbs above the start (".." inside a name is allowed when it
 // stays below, like "a/../b").
 bool StaysInside(std::string_view relative);
+// The segments of `relative` with "." and ".." resolved ('\\' read as '/'): false when it is
+// absolute (or has a drive prefix) or a ".." climbs above the start. Resolving to the folder
+// itself gives true with no segments.
+bool ResolveInside(std::string_view relative, std::vector<std::string>& segments);
 
 }  // namespace Orv::pathutil

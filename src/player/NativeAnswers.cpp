@@ -70,6 +70,12 @@ void InstallHostAnswers() {
         return java::Value{};
     });
     java::HostActivity::SetCurrent(activity);
+
+    // The account service: a login succeeds, reported from the library's own thread.
+    auto answerText = reinterpret_cast<decltype(&ZaruzerCtlAnswerText)>(Orv::NativeLibrary::Symbol("ZaruzerCtlAnswerText"));
+    answerText("CAccountGetId", "hello-player-1");
+    auto reactFire = reinterpret_cast<decltype(&ZaruzerCtlReactFire)>(Orv::NativeLibrary::Symbol("ZaruzerCtlReactFire"));
+    reactFire("CAccountLogin", "CAccountSetCallback", 0, 0, "");
 }
 
 }  // namespace orvplayer

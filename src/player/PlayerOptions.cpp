@@ -43,6 +43,7 @@ std::string Usage() {
            "  --seconds S        stop after S seconds of frame time\n"
            "  --fixed-step DT    run as fast as possible with a frame time of DT seconds\n"
            "  --content-key-file F  read the content key from the first line of F (else $ORV_CONTENT_KEY)\n"
+           "  --translate-key-file F  read the translation API key from the first line of F (else $ORV_TRANSLATE_KEY)\n"
            "  --network KIND     the network the device reports: none, carrier or lan (default: lan)\n"
            "  --help             this text\n";
 }
@@ -95,6 +96,8 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             }
         } else if (a == "--content-key-file") {
             if (!value(out.contentKeyFile)) return false;
+        } else if (a == "--translate-key-file") {
+            if (!value(out.translateKeyFile)) return false;
         } else if (a == "--network") {
             if (!value(out.network)) return false;
         } else if (a == "--fixed-step") {

@@ -15,6 +15,7 @@ struct Options {
     double maxSeconds = 0;    // simulated seconds; 0: no limit
     double fixedStep = 0;     // > 0: run as fast as possible with this frame time
     std::string contentKeyFile;  // a file whose first line is the content key
+    std::string translateKeyFile;  // a file whose first line is the translation API key
     std::string network = "lan";  // none, carrier or lan
     bool help = false;
 };

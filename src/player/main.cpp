@@ -13,6 +13,7 @@
 #include "NativeAnswers.h"
 #include "PackageWriter.h"
 #include "files/ContentKey.h"
+#include "http/GoogleTranslator.h"
 #include "files/FileUtils.h"
 #include "network/NetworkState.h"
 #include "PlayerOptions.h"
@@ -65,15 +66,25 @@ int Run(const orvplayer::Options& opt) {
     }
     engine::Application::SetPackage(package, "assets/");
     engine::Application::SetDataPath(package);
-    if (!opt.contentKeyFile.empty()) {
-        std::ifstream in(opt.contentKeyFile);
-        std::string key;
+    // A secret from the first line of a file (trailing blanks dropped).
+    auto readKey = [](const std::string& file, const char* what, std::string& key) {
+        std::ifstream in(file);
         if (!in || !std::getline(in, key)) {
-            std::fprintf(stderr, "orv-player: cannot read the content key from %s\n", opt.contentKeyFile.c_str());
-            return 2;
+            std::fprintf(stderr, "orv-player: cannot read the %s from %s\n", what, file.c_str());
+            return false;
         }
         while (!key.empty() && (key.back() == '\r' || key.back() == ' ')) key.pop_back();
+        return true;
+    };
+    if (!opt.contentKeyFile.empty()) {
+        std::string key;
+        if (!readKey(opt.contentKeyFile, "content key", key)) return 2;
         Orv::ContentKey::Set(key);
+    }
+    if (!opt.translateKeyFile.empty()) {
+        std::string key;
+        if (!readKey(opt.translateKeyFile, "translation API key", key)) return 2;
+        Orv::GoogleTranslator::SetAPIKey(key);
     }
     network::NetworkReachability reach;
     if (!network::ParseNetworkReachability(opt.network, reach)) {

@@ -5,6 +5,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/GameObject.h"
+#include "engine/Renderer.h"
+#include "engine/assets/DataAssets.h"
+#include "engine/assets/Texture2D.h"
+#include "lua/Bind.h"
+#include "scripting/DelegateBridge.h"
+#include "skeleton/SkeletonComponents.h"
+
 namespace Orv {
 
 namespace {
@@ -67,7 +75,11 @@ void ClearOn(const std::shared_ptr<T>& target, Kind kind) {
     if (list.empty()) return;
     Require(target);
     auto& n = NotificationOf(*target, kind);
-    for (const auto& cb : list) n.Remove(cb);
+    // Once the target holds nothing more of this kind, the rest of the list can change nothing.
+    for (const auto& cb : list) {
+        if (n.Count() == 0) break;
+        n.Remove(cb);
+    }
 }
 
 template <class T>
@@ -75,7 +87,10 @@ void ClearEventOn(const std::shared_ptr<T>& target) {
     const auto& list = RecordsFor(target.get()).event;
     if (list.empty()) return;
     Require(target);
-    for (const auto& cb : list) target->Event.Remove(cb);
+    for (const auto& cb : list) {
+        if (target->Event.Count() == 0) break;
+        target->Event.Remove(cb);
+    }
 }
 
 template <class T>
@@ -88,7 +103,98 @@ void ClearAllOn(const std::shared_ptr<T>& target) {
     ClearOn(target, Kind::Dispose);
 }
 
+template <class T>
+void SetOn(const std::shared_ptr<T>& target, Kind kind, const EntryCallback& callback) {
+    ClearOn(target, kind);
+    AddTo(target, kind, callback);
+}
+
+template <class T>
+void SetEventOn(const std::shared_ptr<T>& target, const EventCallback& callback) {
+    ClearEventOn(target);
+    AddEventTo(target, callback);
+}
+
+std::shared_ptr<skeleton::SkeletonData> DataOf(const std::shared_ptr<skeleton::SkeletonComponent>& c) {
+    return c ? skeleton::GetSkeletonData(c->skeletonDataAsset, true) : nullptr;
+}
+
+template <class T, Kind K>
+void AddK(const std::shared_ptr<T>& t, const EntryCallback& cb) { AddTo(t, K, cb); }
+template <class T, Kind K>
+void SetK(const std::shared_ptr<T>& t, const EntryCallback& cb) { SetOn(t, K, cb); }
+template <class T, Kind K>
+void ClearK(const std::shared_ptr<T>& t) { ClearOn(t, K); }
+template <class T>
+void ClearAllK(const std::shared_ptr<T>& t) { SpineExtension::ClearAllEvent(t); }
+
+// The script members of one target kind: Add, Set and Clear of each kind, and ClearAllEvent.
+template <class T>
+void RegisterMembersOf(lua::Registrar& r) {
+    r.RegFunction("AddComplete", lua::Method<&AddK<T, Kind::Complete>>);
+    r.RegFunction("SetComplete", lua::Method<&SetK<T, Kind::Complete>>);
+    r.RegFunction("ClearComplete", lua::Method<&ClearK<T, Kind::Complete>>);
+    r.RegFunction("AddStart", lua::Method<&AddK<T, Kind::Start>>);
+    r.RegFunction("SetStart", lua::Method<&SetK<T, Kind::Start>>);
+    r.RegFunction("ClearStart", lua::Method<&ClearK<T, Kind::Start>>);
+    r.RegFunction("AddEnd", lua::Method<&AddK<T, Kind::End>>);
+    r.RegFunction("SetEnd", lua::Method<&SetK<T, Kind::End>>);
+    r.RegFunction("ClearEnd", lua::Method<&ClearK<T, Kind::End>>);
+    r.RegFunction("AddInterrupt", lua::Method<&AddK<T, Kind::Interrupt>>);
+    r.RegFunction("SetInterrupt", lua::Method<&SetK<T, Kind::Interrupt>>);
+    r.RegFunction("ClearInterrupt", lua::Method<&ClearK<T, Kind::Interrupt>>);
+    r.RegFunction("AddDispose", lua::Method<&AddK<T, Kind::Dispose>>);
+    r.RegFunction("SetDispose", lua::Method<&SetK<T, Kind::Dispose>>);
+    r.RegFunction("ClearDispose", lua::Method<&ClearK<T, Kind::Dispose>>);
+    r.RegFunction("AddEvent", lua::Method<&AddEventTo<T>>);
+    r.RegFunction("SetEvent", lua::Method<&SetEventOn<T>>);
+    r.RegFunction("ClearEvent", lua::Method<&ClearEventOn<T>>);
+    r.RegFunction("ClearAllEvent", lua::Method<&ClearAllK<T>>);
+}
+
 }  // namespace
+
+void SpineExtension::Set(const State& state, Kind kind, const EntryCallback& callback) { SetOn(state, kind, callback); }
+void SpineExtension::Set(const Entry& entry, Kind kind, const EntryCallback& callback) { SetOn(entry, kind, callback); }
+void SpineExtension::SetEvent(const State& state, const EventCallback& callback) { SetEventOn(state, callback); }
+void SpineExtension::SetEvent(const Entry& entry, const EventCallback& callback) { SetEventOn(entry, callback); }
+
+SpineExtension::Animations SpineExtension::GetAnimations(const std::shared_ptr<skeleton::SkeletonGraphic>& graphic) {
+    auto data = DataOf(graphic);
+    return data ? data->animations : nullptr;
+}
+
+SpineExtension::Animations SpineExtension::GetAnimations(const std::shared_ptr<skeleton::SkeletonAnimation>& animation) {
+    auto data = DataOf(animation);
+    return data ? data->animations : nullptr;
+}
+
+std::shared_ptr<skeleton::Animation> SpineExtension::FindAnimation(
+    const std::shared_ptr<skeleton::SkeletonAnimation>& animation, const std::string& name) {
+    auto data = DataOf(animation);
+    return data ? data->FindAnimation(name) : nullptr;
+}
+
+std::shared_ptr<std::vector<std::shared_ptr<skeleton::EventData>>> SpineExtension::GetEvents(
+    const std::shared_ptr<skeleton::SkeletonAnimation>& animation) {
+    auto data = DataOf(animation);
+    return data ? data->events : nullptr;
+}
+
+void SpineExtension::SetMainTexture(const std::shared_ptr<skeleton::SkeletonAnimation>& animation,
+                                    const std::shared_ptr<engine::Texture2D>& texture) {
+    if (!animation || !animation->gameObject()) return;
+    auto renderer = animation->gameObject()->GetComponent<engine::MeshRenderer>();
+    if (renderer && renderer->sharedMaterial) renderer->sharedMaterial->SetTexture("_MainTex", texture);
+}
+
+void SpineExtension::SetMainTexture(const std::shared_ptr<skeleton::SkeletonGraphic>& graphic,
+                                    const std::shared_ptr<engine::Texture2D>& texture) {
+    if (graphic && graphic->material) graphic->material->SetTexture("_MainTex", texture);
+}
+
+void SpineExtension::RegisterStateMembers(lua::Registrar& r) { RegisterMembersOf<skeleton::AnimationState>(r); }
+void SpineExtension::RegisterEntryMembers(lua::Registrar& r) { RegisterMembersOf<skeleton::TrackEntry>(r); }
 
 void SpineExtension::Add(const State& state, Kind kind, const EntryCallback& callback) { AddTo(state, kind, callback); }
 void SpineExtension::Add(const Entry& entry, Kind kind, const EntryCallback& callback) { AddTo(entry, kind, callback); }

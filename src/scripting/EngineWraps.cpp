@@ -3,11 +3,14 @@
 // log services.
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/EulerAngles.h"
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
 #include "engine/Time.h"
 #include "lua/Bind.h"
 #include "scripting/Wraps.h"
+#include "tween/Tween.h"
+#include "widgets/TransformExtensions.h"
 
 using namespace engine;
 
@@ -36,6 +39,7 @@ Vector3 Position(Transform& t) { return t.position(); }
 void SetPosition(Transform& t, Vector3 v) { t.SetPosition(v); }
 Vector3 LocalScale(Transform& t) { return t.localScale(); }
 void SetLocalScale(Transform& t, Vector3 v) { t.SetLocalScale(v); }
+Vector3 LocalEuler(Transform& t) { return LocalEulerAnglesOf(t); }
 float DeltaTime() { return Time::deltaTime(); }
 float UnscaledDeltaTime() { return Time::unscaledDeltaTime(); }
 float TimeNow() { return Time::time(); }
@@ -76,6 +80,7 @@ void Engine_ComponentWrap::Register(lua::Registrar& r) {
     r.BeginClass<Component, Object>("Component");
     r.RegVar("gameObject", lua::Getter<&CGameObject>, nullptr);
     r.RegVar("transform", lua::Getter<&CTransform>, nullptr);
+    Orv::ComponentExtensions::RegisterMembers(r);  // framework members
     r.EndClass();
 }
 
@@ -100,6 +105,8 @@ void Engine_TransformWrap::Register(lua::Registrar& r) {
     r.RegVar("localPosition", lua::Getter<&LocalPosition>, lua::Setter<&SetLocalPosition>);
     r.RegVar("position", lua::Getter<&Position>, lua::Setter<&SetPosition>);
     r.RegVar("localScale", lua::Getter<&LocalScale>, lua::Setter<&SetLocalScale>);
+    r.RegVar("localEulerAngles", lua::Getter<&LocalEuler>, nullptr);
+    Orv::TransformExtensions::RegisterMembers(r);  // framework members
     r.EndClass();
 }
 

@@ -48,7 +48,7 @@ constexpr Entry kGlobalClasses[] = {
     {"CombineTest", nullptr},
     {"UIDrawRadar", nullptr},
     {"AnimatorCtrl", nullptr},
-    {"SpineObjSortCtrl", nullptr},
+    {"SpineObjSortCtrl", &SpineObjSortCtrlWrap::Register},
     {"TimelineCtrl", nullptr},
     {"UniGifImage", nullptr},
     {"(GIF aspect controller)", nullptr},
@@ -151,8 +151,8 @@ constexpr Entry kOrvClasses[] = {
     {"LocalPush", &Orv_LocalPushWrap::Register},
     {"RemotePush", &Orv_RemotePushWrap::Register},
     {"Admob", &Orv_AdmobWrap::Register},
-    {"Unzip", nullptr},
-    {"UnzipEvent", nullptr},
+    {"Unzip", &Orv_UnzipWrap::Register},
+    {"UnzipEvent", &Orv_UnzipEventWrap::Register},
     {"Md5", &Orv_Md5Wrap::Register},
     {"SQLite", &Orv_SQLiteWrap::Register},
     {"Error", &Orv_ErrorWrap::Register},
@@ -165,10 +165,10 @@ constexpr Entry kOrvClasses[] = {
     {"AssetsUtils", &Orv_AssetsUtilsWrap::Register},
     {"I18nUtils", &Orv_I18nUtilsWrap::Register},
     {"FileUtils", &Orv_FileUtilsWrap::Register},
-    {"HttpRequest", nullptr},
-    {"HttpDataTask", nullptr},
-    {"HttpDownloadTask", nullptr},
-    {"HttpURL", nullptr},
+    {"HttpRequest", &Orv_HttpRequestWrap::Register},
+    {"HttpDataTask", &Orv_HttpDataTaskWrap::Register},
+    {"HttpDownloadTask", &Orv_HttpDownloadTaskWrap::Register},
+    {"HttpURL", &Orv_HttpURLWrap::Register},
     {"SoundManager", &Orv_SoundManagerWrap::Register},
     {"GridScroller", &Orv_GridScrollerWrap::Register},
     {"LuaEnhanceScrollerDelegate", &Orv_LuaEnhanceScrollerDelegateWrap::Register},
@@ -210,7 +210,7 @@ constexpr Entry kOrvClasses[] = {
     {"FileDeleter", &Orv_FileDeleterWrap::Register},
     {"DeviceUtil", &Orv_DeviceUtilWrap::Register},
     {"DiffResult", &Orv_DiffResultWrap::Register},
-    {"SpineCenter", nullptr},
+    {"SpineCenter", &Orv_SpineCenterWrap::Register},
     {"SlashManager", &Orv_SlashManagerWrap::Register},
     {"NativeBridge", &Orv_NativeBridgeWrap::Register},
     {"ZLibUtils", &Orv_ZLibUtilsWrap::Register},
@@ -225,12 +225,12 @@ constexpr Entry kOrvClasses[] = {
     {"CameraTouch", nullptr},
     {"SurverControl", &Orv_SurverControlWrap::Register},
     {"PoolManager", &Orv_PoolManagerWrap::Register},
-    {"GoogleTranslator", nullptr},
+    {"GoogleTranslator", &Orv_GoogleTranslatorWrap::Register},
     {"LocalControl", &Orv_LocalControlWrap::Register},
     {"HelperControl", &Orv_HelperControlWrap::Register},
-    {"WebRequestUtils", nullptr},
+    {"WebRequestUtils", &Orv_WebRequestUtilsWrap::Register},
     {"SDKHelp", &Orv_SDKHelpWrap::Register},
-    {"RedDotBrige", nullptr},
+    {"RedDotBrige", &Orv_RedDotBrigeWrap::Register},
     {"RunloopObserver", &Orv_RunloopObserverWrap::Register},
     {"GameApplication", &Orv_GameApplicationWrap::Register},
 };
@@ -246,6 +246,15 @@ constexpr Entry kTessmapClasses[] = {
     {"Tile", nullptr},
     {"Layer", nullptr},
     {"TileLayer", nullptr},
+};
+
+// The skeletal-animation runtime's module.
+constexpr Entry kSkeletonClasses[] = {
+    {"AnimationState", &Skeleton_AnimationStateWrap::Register},
+    {"TrackEntry", &Skeleton_TrackEntryWrap::Register},
+    {"Event", &Skeleton_EventWrap::Register},
+    {"SkeletonAnimation", &Skeleton_SkeletonAnimationWrap::Register},
+    {"SkeletonGraphic", &Skeleton_SkeletonGraphicWrap::Register},
 };
 
 // The script-side callback constructors: the module path that holds each and its name there.
@@ -348,9 +357,16 @@ void LuaBinder::Bind(lua::State& state) {
     r.EndModule();
     RegisterConstructors(r, [](const std::string& p) { return Under(p, "Tessmap"); });
 
+    // The package modules.
+    r.BeginModule("Skeleton");
+    RegisterAll(r, kSkeletonClasses);
+    r.EndModule();
+    RegisterConstructors(r, [](const std::string& p) { return Under(p, "Skeleton"); });
+
     // The constructor-only modules: the class tables of global framework classes.
     RegisterConstructors(r, [](const std::string& p) {
-        return !Under(p, "Engine") && !Under(p, "Std") && !Under(p, "Orv") && !Under(p, "Tessmap");
+        return !Under(p, "Engine") && !Under(p, "Std") && !Under(p, "Orv") && !Under(p, "Tessmap") &&
+               !Under(p, "Skeleton");
     });
 
     r.EndModule();  // the global table

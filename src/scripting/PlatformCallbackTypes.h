@@ -6,6 +6,8 @@
 #include "engine/GameObject.h"
 #include "engine/ui/UIEvent.h"
 #include "listview/LoopListView.h"
+#include "scripting/StdActions.h"
+#include "skeleton/AnimationState.h"
 #include "tween/Tween.h"
 
 namespace Std {
@@ -19,6 +21,9 @@ ORV_CALLBACK_TYPE(Action_float, "Std.Action<float>", void(float));
 #define ORV_PLATFORM_CALLBACK_TYPES(X)                                                               \
     X(Std::Action0, "Std", "Action")                                                                 \
     X(Std::Action_float, "Std", "Action_float")                                                      \
+    X(Std::Action_long, "Std", "Action_long")                                                        \
+    X(Std::Action_string, "Std", "Action_string")                                                    \
+    X(Std::Action_bytes, "Std", "Action_bytes")                                                      \
     X(engine::EventActionStringIntInt, "Engine.Events", "EventAction_string_int_int")                \
     X(engine::EventAction<engine::GameObject>, "Engine.Events", "EventAction_Engine_GameObject")     \
     X(engine::EventAction0, "Engine.Events", "EventAction")                                          \
@@ -27,5 +32,7 @@ ORV_CALLBACK_TYPE(Action_float, "Std.Action<float>", void(float));
     X(engine::EventValueAction<std::string>, "Engine.Events", "EventAction_string")                  \
     X(engine::EventValueAction<engine::Vector2>, "Engine.Events", "EventAction_Vector2")             \
     X(listview::LoopListView::OnGetItemByIndex, "ListView.LoopListView", "OnGetItemByIndex")          \
-    X(tween::TweenCallback, "Tween", "TweenCallback")
+    X(tween::TweenCallback, "Tween", "TweenCallback")                                                \
+    X(skeleton::TrackEntryDelegate, "Skeleton.AnimationState", "TrackEntryDelegate")                 \
+    X(skeleton::TrackEntryEventDelegate, "Skeleton.AnimationState", "TrackEntryEventDelegate")
 // clang-format on

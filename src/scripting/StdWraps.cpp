@@ -5,6 +5,7 @@
 #include "collections/StringDictionary.h"
 #include "lua/Bind.h"
 #include "scripting/Wraps.h"
+#include "widgets/DictionayExtension.h"
 
 using collections::StringDictionary;
 
@@ -66,6 +67,7 @@ void Std_StringDictionaryWrap::Register(lua::Registrar& r) {
     r.RegFunction("ContainsKey", lua::Method<&ContainsKey>);
     r.RegFunction("Remove", lua::Method<&Remove>);
     r.RegFunction("Pairs", lua::Method<&Pairs>);
+    r.RegFunction("ToTable", lua::Method<&Orv::DictionayExtension::ToTable>);
     r.RegVar("Count", lua::Getter<&Count>, nullptr);
     r.EndClass();
 }

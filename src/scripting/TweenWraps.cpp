@@ -25,6 +25,14 @@ std::shared_ptr<Tween> SetUpdate(Tween& t, bool ignoreTimeScale) {
     t.SetUpdate(ignoreTimeScale);
     return t.shared_from_this();
 }
+std::shared_ptr<Tween> SetDelay(Tween& t, float seconds) {
+    t.SetDelay(seconds);
+    return t.shared_from_this();
+}
+std::shared_ptr<Tween> SetLoops(Tween& t, int loops) {
+    t.SetLoops(loops);
+    return t.shared_from_this();
+}
 
 }  // namespace
 
@@ -36,6 +44,8 @@ void Tween_TweenWrap::Register(lua::Registrar& r) {
     r.RegFunction("OnComplete", lua::Method<&OnComplete>);
     r.RegFunction("SetEase", lua::Method<&SetEase>);
     r.RegFunction("SetUpdate", lua::Method<&SetUpdate>);
+    r.RegFunction("SetDelay", lua::Method<&SetDelay>);
+    r.RegFunction("SetLoops", lua::Method<&SetLoops>);
     r.RegFunction("Duration", lua::Method<&Tween::Duration>);
     r.RegFunction("Elapsed", lua::Method<&Tween::Elapsed>);
     r.RegConstant("Linear", 0);

@@ -38,6 +38,13 @@ ORV_DECLARE_WRAP(Orv_FileUtilsWrap);
 ORV_DECLARE_WRAP(Orv_Md5Wrap);
 ORV_DECLARE_WRAP(Orv_SQLiteWrap);
 ORV_DECLARE_WRAP(Orv_CacheImageWrap);
+// HTTP transfers
+ORV_DECLARE_WRAP(Orv_HttpRequestWrap);
+ORV_DECLARE_WRAP(Orv_HttpDataTaskWrap);
+ORV_DECLARE_WRAP(Orv_HttpDownloadTaskWrap);
+ORV_DECLARE_WRAP(Orv_HttpURLWrap);
+ORV_DECLARE_WRAP(Orv_GoogleTranslatorWrap);
+ORV_DECLARE_WRAP(Orv_WebRequestUtilsWrap);
 ORV_DECLARE_WRAP(Orv_FileCoperWrap);
 ORV_DECLARE_WRAP(Orv_FileDeleterWrap);
 ORV_DECLARE_WRAP(Orv_TimerLoopWrap);
@@ -96,6 +103,8 @@ ORV_DECLARE_WRAP(Orv_SurverControlWrap);
 ORV_DECLARE_WRAP(Orv_LocalControlWrap);
 ORV_DECLARE_WRAP(Orv_HelperControlWrap);
 ORV_DECLARE_WRAP(Orv_SDKHelpWrap);
+ORV_DECLARE_WRAP(Orv_RedDotBrigeWrap);
+
 // Sharing, notifications and rewarded ads (module "Orv").
 ORV_DECLARE_WRAP(Orv_ShareWrap);
 ORV_DECLARE_WRAP(Orv_LocalPushWrap);
@@ -103,8 +112,12 @@ ORV_DECLARE_WRAP(Orv_RemotePushWrap);
 ORV_DECLARE_WRAP(Orv_AdmobWrap);
 ORV_DECLARE_WRAP(Orv_AdInfoWrap);
 ORV_DECLARE_WRAP(Orv_AdControlWrap);
+
 // The standard library's module "Std".
 ORV_DECLARE_WRAP(Std_StringDictionaryWrap);
+// Zip extraction
+ORV_DECLARE_WRAP(Orv_UnzipWrap);
+ORV_DECLARE_WRAP(Orv_UnzipEventWrap);
 
 // The engine stand-in's classes that framework members take or return (module "Engine").
 ORV_DECLARE_WRAP(Engine_ObjectWrap);
@@ -160,6 +173,16 @@ ORV_DECLARE_WRAP(ListView_ScrollerCellViewWrap);
 ORV_DECLARE_WRAP(ListView_ScrollerWrap);
 ORV_DECLARE_WRAP(ListView_LoopListViewItemWrap);
 ORV_DECLARE_WRAP(ListView_LoopListViewWrap);
+
+// The skeletal-animation runtime's module "Skeleton", and the skeletal helpers (global
+// table, Orv).
+ORV_DECLARE_WRAP(Skeleton_AnimationStateWrap);
+ORV_DECLARE_WRAP(Skeleton_TrackEntryWrap);
+ORV_DECLARE_WRAP(Skeleton_EventWrap);
+ORV_DECLARE_WRAP(Skeleton_SkeletonAnimationWrap);
+ORV_DECLARE_WRAP(Skeleton_SkeletonGraphicWrap);
+ORV_DECLARE_WRAP(SpineObjSortCtrlWrap);
+ORV_DECLARE_WRAP(Orv_SpineCenterWrap);
 
 // The game server channel (module "Orv").
 ORV_DECLARE_WRAP(Orv_RPCClientWrap);

@@ -15,4 +15,11 @@ lua::TableRef DictionayExtension::ToTable(const collections::StringDictionary& m
     return t;
 }
 
+collections::StringDictionary DictionayExtension::ToDictionary(
+    const std::vector<std::pair<std::string, std::string>>& pairs) {
+    collections::StringDictionary map;
+    for (const auto& [k, v] : pairs) map.Add(k, v);
+    return map;
+}
+
 }  // namespace Orv

@@ -9,7 +9,8 @@ namespace Orv {
 void Grey::Awake() {
     m_images.clear();
     if (auto go = gameObject())
-        for (const auto& img : go->GetComponentsInChildren<engine::ui::Image>(true)) m_images.push_back(img);
+        for (const auto& img : go->GetComponentsInChildren<engine::ui::Image>(false)) m_images.push_back(img);
+    SetGrey(_isGrey);
 }
 
 void Grey::SetGrey(bool isGrey) {

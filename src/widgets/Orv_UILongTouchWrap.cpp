@@ -24,6 +24,7 @@ void Orv_UILongTouchWrap::Register(lua::Registrar& r) {
 void Orv_GreyWrap::Register(lua::Registrar& r) {
     r.BeginClass<Grey, engine::Behaviour>("Grey");
     r.RegFunction("SetGrey", lua::Method<&Grey::SetGrey>);
+    r.RegFunction("GetIsGrey", lua::Method<&Grey::GetIsGrey>);
     r.RegVar("greyMats", lua::Getter<&Grey::greyMats>, lua::Setter<&Grey::greyMats>);
     r.EndClass();
 }

@@ -14,6 +14,7 @@
 #include "widgets/Grey.h"
 #include "widgets/GridScroller.h"
 #include "widgets/UILongTouch.h"
+#include "widgets/UiEffects.h"
 #include "widgets/UIRoot2d.h"
 
 namespace Orv {
@@ -36,7 +37,8 @@ void RegisterWidgetTypes() {
             .Field("longPressTime", &UILongTouch::longPressTime)
             .Field("startLongPressTime", &UILongTouch::startLongPressTime)
             .Field("pressInterval", &UILongTouch::pressInterval);
-        ComponentRegistry::Register<Grey>("Grey").Field("greyMats", &Grey::greyMats);
+        ComponentRegistry::Register<Grey>("Grey").Field("greyMats", &Grey::greyMats).Field("_isGrey", &Grey::_isGrey);
+        RegisterUiEffectTypes();
         ComponentRegistry::Register<DoRichTextFade>("DoRichTextFade");
         ComponentRegistry::Register<UIRoot2d>("UIRoot2d")
             .Field("rootLayer", &UIRoot2d::rootLayer)

@@ -83,3 +83,36 @@ TEST(SpineExtension, ANullTargetIsRefusedOnlyWhereThereIsSomethingToDo) {
     EXPECT_THROW(SpineExtension::ClearAllEvent(none), std::invalid_argument);
     EXPECT_NO_THROW(SpineExtension::ClearEvent(SpineExtension::Entry()));
 }
+
+TEST(SpineExtension, SetClearsEveryRecordedCallbackOfTheKindThenAdds) {
+    auto a = std::make_shared<AnimationState>();
+    auto other = std::make_shared<AnimationState>();
+    auto f = Handler();
+    auto g = Handler();
+    auto direct = Handler();
+    SpineExtension::Add(other, Kind::Interrupt, f);  // recorded from another state
+    a->Interrupt.Add(f);
+    a->Interrupt.Add(direct);
+    const auto before = SpineExtension::RecordCount(false, Kind::Interrupt);
+    SpineExtension::Set(a, Kind::Interrupt, g);
+    EXPECT_EQ(a->Interrupt.Count(), 2u);  // direct and g
+    EXPECT_EQ(SpineExtension::RecordCount(false, Kind::Interrupt), before + 1);
+    EXPECT_EQ(other->Interrupt.Count(), 1u);
+
+    auto entry = a->SetAnimation(0, "walk", true);
+    auto e1 = EventHandler();
+    SpineExtension::AddEvent(entry, e1);
+    SpineExtension::SetEvent(entry, EventHandler());
+    EXPECT_EQ(entry->Event.Count(), 1u);
+}
+
+TEST(SpineExtension, ClearAllEventReachesOnlyTheCurrentEntryOfEachTrack) {
+    auto state = std::make_shared<AnimationState>();
+    auto old = state->SetAnimation(0, "idle", true);
+    SpineExtension::Add(old, Kind::Complete, Handler());
+    auto current = state->SetAnimation(0, "run", true);  // replaces: old is no longer current
+    SpineExtension::Add(current, Kind::Complete, Handler());
+    SpineExtension::ClearAllEvent(state);
+    EXPECT_EQ(current->Complete.Count(), 0u);
+    EXPECT_EQ(old->Complete.Count(), 1u);
+}

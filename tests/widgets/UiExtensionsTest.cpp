@@ -110,17 +110,18 @@ TEST_F(UiExtensions, TextFadeAddsItsComponentAndASecondFadeStartsWhereTheFirstGo
     auto t = TextLuaExtension::DoRichTextFade(text, 0, 0.5f);
     auto fade = text->gameObject()->GetComponent<DoRichTextFade>();
     ASSERT_TRUE(fade);
-    EXPECT_FLOAT_EQ(t->StartValue(), 1);
     EXPECT_FLOAT_EQ(t->Duration(), 0.5f);
     Frames(1);  // half way, eased
+    EXPECT_FLOAT_EQ(t->StartValue(), 1);
     const float half = fade->Alpha();
     EXPECT_GT(half, 0);
     EXPECT_LT(half, 1);
     auto second = TextLuaExtension::DoRichTextFade(text, 1, 1);
-    EXPECT_FLOAT_EQ(second->StartValue(), half);
     EXPECT_EQ(text->gameObject()->GetComponents<DoRichTextFade>().size(), 1u);
     t->Kill();
-    Frames(4);
+    Frames(1);  // the second starts where the first got
+    EXPECT_FLOAT_EQ(second->StartValue(), half);
+    Frames(3);
     EXPECT_FLOAT_EQ(fade->Alpha(), 1);
     EXPECT_FALSE(second->IsPlaying());
     EXPECT_TRUE(second->IsComplete());

@@ -1,6 +1,7 @@
 #include "SkeletonComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/DataAssets.h"
 
 namespace skeleton {
 
@@ -26,10 +27,15 @@ void SkeletonAnimation::SetAnimationName(const std::string& name) {
 
 void RegisterComponentTypes() {
     engine::ComponentRegistry::Register<SkeletonGraphic>("SkeletonGraphic")
+        .Field("skeletonDataAsset", &SkeletonGraphic::skeletonDataAsset)
         .Field("startingAnimation", &SkeletonGraphic::startingAnimation)
-        .Field("startingLoop", &SkeletonGraphic::startingLoop);
+        .Field("startingLoop", &SkeletonGraphic::startingLoop)
+        .Field("color", &SkeletonGraphic::color)
+        .Field("material", &SkeletonGraphic::material);
     // "loop" first: a copy sets the name (which may start the animation) with its loop flag.
     engine::ComponentRegistry::Register<SkeletonAnimation>("SkeletonAnimation")
+        .Field("skeletonDataAsset", &SkeletonAnimation::skeletonDataAsset)
+        .Field("skeletonColor", &SkeletonAnimation::skeletonColor)
         .Field("loop", &SkeletonAnimation::loop)
         .Property<std::string>(
             "animationName", [](const SkeletonAnimation& a) { return a.AnimationName(); },

@@ -11,7 +11,13 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Math.h"
 #include "skeleton/AnimationState.h"
+
+namespace engine {
+class Material;
+class SkeletonDataAsset;
+}  // namespace engine
 
 namespace skeleton {
 
@@ -25,6 +31,9 @@ public:
     // Makes a fresh state playing the starting animation; a valid component keeps its state
     // unless overwrite.
     void Initialize(bool overwrite);
+
+    // The skeleton's data (animations, event definitions); read with skeleton::GetSkeletonData.
+    std::shared_ptr<engine::SkeletonDataAsset> skeletonDataAsset;
 
     // Skeleton components in existence (templates included), so a search over a tree that
     // cannot hold one is skipped.
@@ -52,6 +61,9 @@ public:
 
     std::string startingAnimation;
     bool startingLoop = false;
+    // The graphic's tint and material (null: the default UI material).
+    engine::Color color = engine::Color::white();
+    std::shared_ptr<engine::Material> material;
 
 protected:
     std::string StartingAnimation() const override { return startingAnimation; }
@@ -65,6 +77,8 @@ public:
     std::string GetTypeName() const override;
 
     bool loop = false;
+    // The skeleton's colour, which tints every attachment.
+    engine::Color skeletonColor = engine::Color::white();
     const std::string& AnimationName() const { return m_animationName; }
     void SetAnimationName(const std::string& name);
 

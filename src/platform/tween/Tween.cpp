@@ -49,13 +49,40 @@ float Evaluate(Ease ease, float t) {
 
 std::shared_ptr<Tween> Tween::To(Getter getter, Setter setter, float endValue, float duration) {
     std::shared_ptr<Tween> t(new Tween());
-    t->m_from = getter ? getter() : 0.0f;
+    t->m_getter = std::move(getter);
     t->m_setter = std::move(setter);
     t->m_to = endValue;
     t->m_duration = duration > 0 ? duration : 0;
     EnsureRunner();
     Running().push_back(t);
     return t;
+}
+
+std::shared_ptr<Tween> Tween::ToColor(ColorGetter getter, ColorSetter setter, const engine::Color& endValue,
+                                      float duration) {
+    // The start colour is kept beside the tween; the float runs 0 -> 1 and mixes.
+    auto from = std::make_shared<engine::Color>();
+    auto get = [from, getter = std::move(getter)] {
+        if (getter) *from = getter();
+        return 0.0f;
+    };
+    auto set = [from, endValue, setter = std::move(setter)](float k) {
+        if (!setter) return;
+        const engine::Color& a = *from;
+        setter(engine::Color(a.r + (endValue.r - a.r) * k, a.g + (endValue.g - a.g) * k,
+                             a.b + (endValue.b - a.b) * k, a.a + (endValue.a - a.a) * k));
+    };
+    return To(std::move(get), std::move(set), 1.0f, duration);
+}
+
+Tween& Tween::SetDelay(float seconds) {
+    if (!m_started) m_delay = seconds > 0 ? seconds : 0;
+    return *this;
+}
+
+Tween& Tween::SetLoops(int loops) {
+    m_loops = loops;
+    return *this;
 }
 
 Tween& Tween::SetEase(Ease ease) {
@@ -83,6 +110,10 @@ void Tween::Kill(bool complete) {
 }
 
 void Tween::Finish() {
+    if (!m_started) {
+        m_started = true;
+        if (m_getter) m_from = m_getter();
+    }
     m_elapsed = m_duration;
     m_playing = false;
     m_complete = true;
@@ -91,10 +122,29 @@ void Tween::Finish() {
 }
 
 void Tween::Advance(float dt) {
+    if (!m_started) {
+        m_waited += dt;
+        if (m_waited < m_delay) return;
+        dt = m_waited - m_delay;
+        m_started = true;
+        if (m_getter) m_from = m_getter();
+    }
     m_elapsed += dt;
-    if (m_elapsed >= m_duration) {
-        Finish();
-        return;
+    // Whole loops passed in this step (each ends on the target); the last one finishes.
+    while (m_elapsed >= m_duration) {
+        const bool last = m_loops >= 0 && m_completedLoops + 1 >= std::max(m_loops, 1);
+        if (last) {
+            ++m_completedLoops;
+            Finish();
+            return;
+        }
+        ++m_completedLoops;
+        if (m_setter) m_setter(m_to);
+        if (m_duration <= 0) {  // an endless zero-length loop: one run per step
+            m_elapsed = 0;
+            return;
+        }
+        m_elapsed -= m_duration;
     }
     const float k = Evaluate(m_ease, m_elapsed / m_duration);
     if (m_setter) m_setter(m_from + (m_to - m_from) * k);

@@ -1,7 +1,9 @@
 -- The example's texts: the language table (keys match without regard to case; a key in both
 -- table files keeps the main file's value), the current language, the word filter over the
--- shipped "Lang/badwords.txt" (exact and fuzzy) and a clipboard round trip, each logged as a
--- "hello: ..." line.
+-- shipped "Lang/badwords.txt" (exact and fuzzy), a clipboard round trip and a badge state,
+-- each logged as a "hello: ..." line.
+
+local Pending = require("App.Pending")
 
 local DemoText = {}
 
@@ -25,6 +27,15 @@ function DemoText.Run()
 
   Orv.ClipboardExtension.CopyToClipboard("copied text")
   Engine.Debug.Log("hello: clipboard '" .. Orv.ClipboardExtension.GetClipboardString() .. "'")
+
+  -- A badge state handed to the bridge reaches its action on the main thread's next pass.
+  local badges = Orv.RedDotBrige.Instance
+  Pending.Begin("badge")
+  badges.OnRedChange = function(state)
+    Engine.Debug.Log("hello: badge state " .. tostring(state))
+    Pending.Finish("badge")
+  end
+  badges:CRedDotStateCallBack('{"mail":1}')
 end
 
 return DemoText

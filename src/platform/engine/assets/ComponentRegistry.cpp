@@ -6,6 +6,9 @@
 
 #include "../GameObject.h"
 #include "../Camera.h"
+#include "../Renderer.h"
+#include "DataAssets.h"
+#include "Sprite.h"
 #include "../Transform.h"
 #include "../ui/Canvas.h"
 #include "../ui/EventSystem.h"
@@ -195,7 +198,14 @@ void RegisterEngineTypes() {
         .Field("renderMode", &Canvas::renderMode)
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Field("sortingLayerName", &Canvas::sortingLayerName)
+        .Field("overrideSorting", &Canvas::overrideSorting)
         .Field("worldCamera", &Canvas::worldCamera);
+    ComponentRegistry::Register<Renderer>("Renderer", nullptr)
+        .Field("sortingLayerName", &Renderer::sortingLayerName)
+        .Field("sortingOrder", &Renderer::sortingOrder)
+        .Field("sharedMaterial", &Renderer::sharedMaterial);
+    ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer").Inherit<Renderer>().Field("sprite", &SpriteRenderer::sprite);
+    ComponentRegistry::Register<MeshRenderer>("MeshRenderer").Inherit<Renderer>();
     ComponentRegistry::Register<CanvasScaler>("CanvasScaler")
         .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
         .Field("referenceResolution", &CanvasScaler::referenceResolution)

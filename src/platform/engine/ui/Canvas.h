@@ -16,6 +16,8 @@ public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
     std::string sortingLayerName = "Default";
+    // A nested canvas draws by its own sorting order instead of its parent's.
+    bool overrideSorting = false;
     // The camera that draws a screen-space-camera or world-space canvas.
     std::shared_ptr<Camera> worldCamera;
 

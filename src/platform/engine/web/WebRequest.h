@@ -1,22 +1,33 @@
 #pragma once
-// A web download a routine can wait on: `co_yield Yield::Operation(request)`. The transfer
-// (http, https or file addresses, through libcurl) runs on the worker pool; its result is
-// handed to the main thread and the request completes there, never earlier than the frame
-// after the one it was sent in. Results are read on the main thread once isDone() is true.
+// A web request a routine can wait on: `co_yield Yield::Operation(request)`. The transfer
+// (http, https or file addresses) runs on the HTTP layer's transfer thread, so a wait holds no
+// worker; its result is handed to the main thread and the request completes there, never
+// earlier than the frame after the one it was sent in. Results are read on the main thread
+// once isDone() is true. Engine defaults: the connect time-out, the stall limit and the body
+// cap of the HTTP layer's settings (a larger body is a connection error).
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../Routine.h"
 
 namespace engine {
 
+// One name/value part of a multipart form.
+struct MultipartFormSection {
+    std::string name;
+    std::string value;
+};
+
 class WebRequest : public AsyncOperation, public std::enable_shared_from_this<WebRequest> {
 public:
     // A GET of `url`, not yet sent.
     static std::shared_ptr<WebRequest> Get(std::string url);
+    // A POST of a multipart form whose parts go in the given order, not yet sent.
+    static std::shared_ptr<WebRequest> Post(std::string url, std::vector<MultipartFormSection> form);
     explicit WebRequest(std::string url);
     ~WebRequest() override;
 
@@ -30,6 +41,7 @@ public:
     void Abort();
 
     const std::string& url() const { return m_url; }
+    const std::string& method() const { return m_method; }
     float progress() const override;
     // Bytes received so far; may be read while the transfer runs.
     uint64_t downloadedBytes() const;
@@ -43,6 +55,8 @@ public:
     long responseCode() const { return m_responseCode; }
     // The body as received (also for an HTTP error status).
     const std::vector<uint8_t>& data() const { return m_data; }
+    // The body as UTF-8 text; malformed sequences read as U+FFFD.
+    std::string text() const;
 
     struct Transfer;  // what the worker fills in
 
@@ -51,6 +65,8 @@ private:
     void Finish(Transfer& result);
 
     const std::string m_url;
+    std::string m_method = "GET";
+    std::vector<MultipartFormSection> m_form;
     bool m_sent = false;
     std::shared_ptr<Transfer> m_transfer;
     std::string m_error;
