@@ -300,6 +300,10 @@ TEST(AdInfo, TheRequestJson) {
          R"({"id":null,"orientation":0,"uid":null,"mediaExt":null,"extra":"a\uFFFD\uFFFD(\uFFFD\uFFFDb\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD","adsType":null,"eventId":null})"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.info.ToJson(), c.json) << c.label;
+    // Longer than the server's short-string field: the request never goes to the server.
+    AdInfo longer;
+    longer.EventId = std::string(40000, 'x');
+    EXPECT_EQ(longer.ToJson().size(), 40000 + std::string(cases[0].json).size() - 4 + 2);
 }
 
 TEST(AdControl, WatchHandsTheJsonToTheHostActivityAndRefusesNil) {
