@@ -7,6 +7,7 @@
 #include "listview/ListViewTypes.h"
 #include "update/TestCompression.h"
 #include "native/LangLabel.h"
+#include "native/WebViewMgr.h"
 #include "presentation/SpineObjSortCtrl.h"
 #include "widgets/WidgetTypes.h"
 
@@ -20,6 +21,7 @@ void RegisterRuntimeHooks() {
     RegisterScriptComponentTypes();
     TestCompression::RegisterComponentType();
     LangLabel::RegisterType();
+    WebViewMgr::RegisterType();
     engine::Application::AddAfterFirstSceneHook([] { AsyncDispatcher::Initialize(); });
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "native/WebViewMgr.h"
 #include "widgets/CameraSize.h"
 #include "widgets/UIRoot2d.h"
 
@@ -103,6 +104,13 @@ void BuildFirstScene() {
     Stretch(root->debugConsole);
     root->debugConsole->AddComponent<engine::ui::Text>()->SetText("debug console");
     root->debugConsole->SetActive(false);
+
+    // The web-view manager scripts find by this object's name, with the built-in view template.
+    Orv::WebViewMgr::RegisterType();
+    auto webView = Child(ui, "WebView");
+    Stretch(webView);
+    webView->AddComponent<Orv::WebViewMgr>()->webViewTemplate =
+        engine::Resources::Load<engine::GameObject>(Orv::WebViewMgr::kTemplatePath);
 }
 
 }  // namespace orvplayer

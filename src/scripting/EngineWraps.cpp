@@ -65,11 +65,22 @@ void Engine_ObjectWrap::Register(lua::Registrar& r) {
     r.EndClass();
 }
 
+namespace {
+// The object's first live component whose engine type name is `type` (the engine's text form of
+// GetComponent), as its own script class; nil when there is none.
+std::shared_ptr<Component> ComponentNamed(GameObject& go, const std::string& type) {
+    for (const auto& c : go.components())
+        if (!c->IsDestroyed() && c->GetTypeName() == type) return c;
+    return nullptr;
+}
+}  // namespace
+
 void Engine_GameObjectWrap::Register(lua::Registrar& r) {
     r.BeginClass<GameObject, Object>("GameObject");
     r.RegFunction("Find", lua::Function<&GameObject::Find>);
     r.RegFunction("New", lua::New<lua::Factory<&Create>>);
     r.RegFunction("SetActive", lua::Method<&GameObject::SetActive>);
+    r.RegFunction("GetComponent", lua::Method<&ComponentNamed>);
     r.RegVar("activeSelf", lua::Getter<&ActiveSelf>, nullptr);
     r.RegVar("activeInHierarchy", lua::Getter<&ActiveInHierarchy>, nullptr);
     r.RegVar("transform", lua::Getter<&GoTransform>, nullptr);

@@ -40,8 +40,8 @@ constexpr Entry kGlobalClasses[] = {
     {"UIRoot2d", &UIRoot2dWrap::Register},
     {"FileLogger", &FileLoggerWrap::Register},
     {"LogSys", &LogSysWrap::Register},
-    {"(web-view plug-in view)", nullptr},
-    {"WebViewMgr", nullptr},
+    {"(web-view plug-in view)", &WebViewObjectWrap::Register},
+    {"WebViewMgr", &WebViewMgrWrap::Register},
     {"ParticleRenderSortingOrder", nullptr},
     {"GestureSlider", nullptr},
     {"WaterWaveEffect", nullptr},
@@ -363,10 +363,12 @@ void LuaBinder::Bind(lua::State& state) {
     r.EndModule();
     RegisterConstructors(r, [](const std::string& p) { return Under(p, "Skeleton"); });
 
-    // The constructor-only modules: the class tables of global framework classes.
+    // The constructor-only modules: the web-view plug-in's first, then the class tables of
+    // global framework classes (the list holds the framework's types before the platform's).
+    RegisterConstructors(r, [](const std::string& p) { return Under(p, "WebView"); });
     RegisterConstructors(r, [](const std::string& p) {
         return !Under(p, "Engine") && !Under(p, "Std") && !Under(p, "Orv") && !Under(p, "Tessmap") &&
-               !Under(p, "Skeleton");
+               !Under(p, "Skeleton") && !Under(p, "WebView");
     });
 
     r.EndModule();  // the global table

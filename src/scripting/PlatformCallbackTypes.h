@@ -9,6 +9,7 @@
 #include "scripting/StdActions.h"
 #include "skeleton/AnimationState.h"
 #include "tween/Tween.h"
+#include "webview/WebViewObject.h"
 
 namespace Std {
 // The standard action without arguments.
@@ -34,5 +35,11 @@ ORV_CALLBACK_TYPE(Action_float, "Std.Action<float>", void(float));
     X(listview::LoopListView::OnGetItemByIndex, "ListView.LoopListView", "OnGetItemByIndex")          \
     X(tween::TweenCallback, "Tween", "TweenCallback")                                                \
     X(skeleton::TrackEntryDelegate, "Skeleton.AnimationState", "TrackEntryDelegate")                 \
-    X(skeleton::TrackEntryEventDelegate, "Skeleton.AnimationState", "TrackEntryEventDelegate")
+    X(skeleton::TrackEntryEventDelegate, "Skeleton.AnimationState", "TrackEntryEventDelegate")    \
+    X(webview::OnMessageReceived, "WebView", "OnMessageReceived")                                    \
+    X(webview::OnPageStarted, "WebView", "OnPageStarted")                                            \
+    X(webview::OnPageFinished, "WebView", "OnPageFinished")                                          \
+    X(webview::OnKeyCodeReceived, "WebView", "OnKeyCodeReceived")                                    \
+    X(webview::OnPageErrorReceived, "WebView", "OnPageErrorReceived")                                \
+    X(webview::OnShouldClose, "WebView", "OnShouldClose")
 // clang-format on

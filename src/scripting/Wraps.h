@@ -113,6 +113,10 @@ ORV_DECLARE_WRAP(Orv_AdmobWrap);
 ORV_DECLARE_WRAP(Orv_AdInfoWrap);
 ORV_DECLARE_WRAP(Orv_AdControlWrap);
 
+// The web-view stand-in's view and the web-view manager (global table).
+ORV_DECLARE_WRAP(WebViewObjectWrap);
+ORV_DECLARE_WRAP(WebViewMgrWrap);
+
 // The standard library's module "Std".
 ORV_DECLARE_WRAP(Std_StringDictionaryWrap);
 // Zip extraction
