@@ -22,15 +22,30 @@ std::shared_ptr<WebViewObject> WebViewMgr::GetWebView() {
             if (copy) engine::Object::DestroyImmediate(copy);
             throw std::runtime_error("WebViewMgr: the template " + webViewTemplate->GetName() + " has no web view");
         }
-        auto self = std::static_pointer_cast<WebViewMgr>(shared_from_this());
+        // The handlers hold the manager weakly: the manager holds the view, the view its handlers.
+        const std::weak_ptr<WebViewMgr> weak = std::static_pointer_cast<WebViewMgr>(shared_from_this());
         view->referenceRectTransform = std::dynamic_pointer_cast<engine::RectTransform>(transform());
         view->UpdateFrame();
-        view->onMessageReceived = webview::OnMessageReceived::FromMember<&WebViewMgr::OnMessageReceived>(self);
-        view->onPageStarted = webview::OnPageStarted::FromMember<&WebViewMgr::OnPageStarted>(self);
-        view->onPageFinished = webview::OnPageFinished::FromMember<&WebViewMgr::OnPageFinished>(self);
-        view->onKeyCodeReceived = webview::OnKeyCodeReceived::FromMember<&WebViewMgr::OnKeyCodeReceived>(self);
-        view->onPageErrorReceived = webview::OnPageErrorReceived::FromMember<&WebViewMgr::OnPageErrorReceived>(self);
-        view->onShouldClose = webview::OnShouldClose::FromMember<&WebViewMgr::OnShouldClose>(self);
+        view->onMessageReceived = webview::OnMessageReceived::FromFunction([weak](auto v, std::string message) {
+            if (auto self = weak.lock()) self->OnMessageReceived(std::move(v), std::move(message));
+        });
+        view->onPageStarted = webview::OnPageStarted::FromFunction([weak](auto v, std::string url) {
+            if (auto self = weak.lock()) self->OnPageStarted(std::move(v), std::move(url));
+        });
+        view->onPageFinished = webview::OnPageFinished::FromFunction([weak](auto v, int32_t status, std::string url) {
+            if (auto self = weak.lock()) self->OnPageFinished(std::move(v), status, std::move(url));
+        });
+        view->onKeyCodeReceived = webview::OnKeyCodeReceived::FromFunction([weak](auto v, int32_t keyCode) {
+            if (auto self = weak.lock()) self->OnKeyCodeReceived(std::move(v), keyCode);
+        });
+        view->onPageErrorReceived =
+            webview::OnPageErrorReceived::FromFunction([weak](auto v, int32_t code, std::string message) {
+                if (auto self = weak.lock()) self->OnPageErrorReceived(std::move(v), code, std::move(message));
+            });
+        view->onShouldClose = webview::OnShouldClose::FromFunction([weak](auto v) {
+            auto self = weak.lock();
+            return self ? self->OnShouldClose(std::move(v)) : true;
+        });
         view->backButtonEnabled = false;
         view->zoomEnabled = true;
         m_webView = view;
