@@ -154,6 +154,23 @@ TEST_F(WebView, TheViewIsLaidOverTheManagerWithItsSettings) {
     EXPECT_FALSE(view->visible());
 }
 
+TEST_F(WebView, AManagerAndItsViewGoTogether) {
+    std::weak_ptr<WebViewMgr> mgr;
+    std::weak_ptr<WebViewObject> view;
+    {
+        auto m = MakeManager();
+        m->SetUrl(FileUrl("gone.html", "x"));
+        ASSERT_TRUE(Settled(m));
+        frames.Steps(12, 0.01f);
+        mgr = m;
+        view = m->webView();
+        engine::Object::DestroyImmediate(m->gameObject());
+    }
+    frames.Steps(2);
+    EXPECT_TRUE(mgr.expired());
+    EXPECT_TRUE(view.expired());
+}
+
 TEST_F(WebView, TheDriveOperationsAreLoggedAndACloseCleansTheCache) {
     auto mgr = MakeManager();
     auto view = mgr->GetWebView();
