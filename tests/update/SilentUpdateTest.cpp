@@ -57,6 +57,7 @@ protected:
         if (HasFailure())
             for (const auto& m : log.Messages()) std::fprintf(stderr, "log: %s\n", m.c_str());
         SilentUpdateMgr::SetFailedUnzipCap(0);
+        engine::ThreadPool::WaitIdle();  // workers read the fail-point variable
         unsetenv("ORV_FAIL_POINT");
     }
     // The package: its "version" resource (none when null) and files.
@@ -363,8 +364,8 @@ TEST_F(Silent, ASwapThatCannotMoveInWaitsForTheNextInit) {
     setenv("ORV_FAIL_POINT", "silent.swap-in=fail", 1);
     Begin();
     ASSERT_TRUE(Until([&] { return log.Contains("waits for the next launch"); }));
+    engine::ThreadPool::WaitIdle();  // workers read the variable
     unsetenv("ORV_FAIL_POINT");
-    engine::ThreadPool::WaitIdle();
     EXPECT_TRUE(log.Contains("\"" + Root() + ".ready\" to \"" + Root() + "\""));
     EXPECT_EQ(mgr->CurStep(), SilentUpdateMgr::NoneStep);
     EXPECT_EQ(ends, 0);
