@@ -61,6 +61,7 @@ function Main()
   require("App.DemoShareAds").Run()
   require("App.DemoPresentation").Run()
   require("App.DemoUnzip").Run()
+  require("App.DemoSilentUpdate").Run()
   require("App.DemoAccount").Run()
   require("App.DemoWebView").Run()
 
