@@ -13,6 +13,7 @@
 #include "../ui/Canvas.h"
 #include "../ui/EventSystem.h"
 #include "../ui/Selectable.h"
+#include "../physics/Physics.h"
 
 namespace engine {
 
@@ -233,6 +234,7 @@ void RegisterEngineTypes() {
         .Field("pixelDragThreshold", &EventSystem::pixelDragThreshold)
         .Field("firstSelectedGameObject", &EventSystem::firstSelectedGameObject);
     ui::RegisterUiTypes();
+    RegisterPhysicsTypes();
 }
 
 }  // namespace
