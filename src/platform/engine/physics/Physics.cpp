@@ -40,12 +40,25 @@ void Collider::Awake() { Physics::Add(*this); }
 
 void Collider::OnDestroy() { Physics::Remove(*this); }
 
+Collider::Pose Collider::WorldPose(const Transform& tf) {
+    // One walk up the parents (the transform's own position, rotation and scale walk once each).
+    const auto parent = tf.parent();
+    if (!parent) return {tf.localPosition(), tf.localRotation(), tf.localScale()};
+    const Pose p = WorldPose(*parent);
+    return {p.position + p.rotation.Rotate(Vector3::Scale(p.scale, tf.localPosition())), p.rotation * tf.localRotation(),
+            Vector3::Scale(p.scale, tf.localScale())};
+}
+
+bool Collider::Cast(const Ray& ray, float maxDistance, float& distance, Vector3& normal) const {
+    auto tf = transform();
+    return tf && WorldCast(WorldPose(*tf), ray, distance, normal) && distance <= maxDistance;
+}
+
 bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
     if (!(maxDistance >= 0) || ray.direction == Vector3() || !Finite(ray.origin)) return false;
-    auto tf = transform();
     float distance = 0;
     Vector3 normal;
-    if (!tf || !WorldCast(*tf, ray, distance, normal) || distance > maxDistance) return false;
+    if (!Cast(ray, maxDistance, distance, normal)) return false;
     hit.distance = distance;
     hit.point = ray.GetPoint(distance);
     hit.normal = normal;
@@ -53,14 +66,14 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
     return true;
 }
 
-bool BoxCollider::WorldCast(const Transform& tf, const Ray& ray, float& distance, Vector3& normal) const {
-    const Vector3 scale = tf.lossyScale();
+bool BoxCollider::WorldCast(const Pose& pose, const Ray& ray, float& distance, Vector3& normal) const {
+    const Vector3 scale = pose.scale;
     if (scale.x == 0 || scale.y == 0 || scale.z == 0) return false;
-    const Quaternion rot = tf.rotation();
+    const Quaternion rot = pose.rotation;
     const Quaternion inv = rot.Inverse();
     // The map into local space is affine, so a distance along the carried direction is the same
     // distance in the world.
-    const Vector3 o = Divide(inv.Rotate(ray.origin - tf.position()), scale);
+    const Vector3 o = Divide(inv.Rotate(ray.origin - pose.position), scale);
     const Vector3 d = Divide(inv.Rotate(ray.direction), scale);
     if (!Finite(o) || !Finite(d)) return false;
     const Vector3 half{std::abs(size.x) / 2, std::abs(size.y) / 2, std::abs(size.z) / 2};
@@ -99,11 +112,11 @@ bool BoxCollider::WorldCast(const Transform& tf, const Ray& ray, float& distance
     return true;
 }
 
-bool SphereCollider::WorldCast(const Transform& tf, const Ray& ray, float& distance, Vector3& normal) const {
-    const Vector3 s = tf.lossyScale();
+bool SphereCollider::WorldCast(const Pose& pose, const Ray& ray, float& distance, Vector3& normal) const {
+    const Vector3 s = pose.scale;
     const float r = std::abs(radius) * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
     if (!(r > 0) || !std::isfinite(r)) return false;
-    const Vector3 c = tf.TransformPoint(center);
+    const Vector3 c = pose.position + pose.rotation.Rotate(Vector3::Scale(s, center));
     const Vector3 oc = ray.origin - c;
     const float b = Vector3::Dot(oc, ray.direction);
     const float k = Vector3::Dot(oc, oc) - r * r;
@@ -149,23 +162,27 @@ void Physics::Remove(Collider& c) {
 std::size_t Physics::ColliderCount() { return Listed().size(); }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
-    if (!(maxDistance >= 0)) return false;
-    bool found = false;
-    int64_t bestId = 0;
-    RaycastHit best, h;
-    for (Collider* c : Listed()) {
+    if (!(maxDistance >= 0) || ray.direction == Vector3() || !Finite(ray.origin)) return false;
+    const Collider* best = nullptr;
+    float bestDistance = maxDistance;
+    Vector3 bestNormal, normal;
+    for (const Collider* c : Listed()) {
         if (!c->IsLive()) continue;
-        auto go = c->gameObject();
-        if (go->layer < 0 || go->layer > 31 || !(layerMask & (1 << go->layer))) continue;
-        if (!c->Raycast(ray, h, found ? best.distance : maxDistance)) continue;
-        if (found && (h.distance > best.distance || (h.distance == best.distance && c->GetInstanceID() > bestId)))
-            continue;
-        best = h;
-        bestId = c->GetInstanceID();
-        found = true;
+        const int layer = c->gameObject()->layer;
+        if (layer < 0 || layer > 31 || !(layerMask & (1 << layer))) continue;
+        float d = 0;
+        if (!c->Cast(ray, bestDistance, d, normal)) continue;
+        if (best && d == bestDistance && c->GetInstanceID() > best->GetInstanceID()) continue;
+        best = c;
+        bestDistance = d;
+        bestNormal = normal;
     }
-    if (found) hit = best;
-    return found;
+    if (!best) return false;
+    hit.distance = bestDistance;
+    hit.point = ray.GetPoint(bestDistance);
+    hit.normal = bestNormal;
+    hit.collider = std::static_pointer_cast<Collider>(std::const_pointer_cast<Object>(best->shared_from_this()));
+    return true;
 }
 
 void RegisterPhysicsTypes() {

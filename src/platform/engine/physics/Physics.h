@@ -58,9 +58,18 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+    // Where the transform puts the object in the world.
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    static Pose WorldPose(const Transform& tf);
     // The entry distance and the world outward normal of a ray (valid, unit direction) against
-    // the shape as the transform places it; false when it misses or starts inside.
-    virtual bool WorldCast(const Transform& tf, const Ray& ray, float& distance, Vector3& normal) const = 0;
+    // the shape as the pose places it; false when it misses or starts inside.
+    virtual bool WorldCast(const Pose& pose, const Ray& ray, float& distance, Vector3& normal) const = 0;
+    // This collider alone, without checking the ray.
+    bool Cast(const Ray& ray, float maxDistance, float& distance, Vector3& normal) const;
 
 private:
     bool m_enabled = true;
@@ -77,7 +86,7 @@ public:
     Vector3 size{1, 1, 1};
 
 protected:
-    bool WorldCast(const Transform& tf, const Ray& ray, float& distance, Vector3& normal) const override;
+    bool WorldCast(const Pose& pose, const Ray& ray, float& distance, Vector3& normal) const override;
 };
 
 // A sphere in local space; the transform's largest scale scales its radius (it stays round).
@@ -88,7 +97,7 @@ public:
     float radius = 0.5f;
 
 protected:
-    bool WorldCast(const Transform& tf, const Ray& ray, float& distance, Vector3& normal) const override;
+    bool WorldCast(const Pose& pose, const Ray& ray, float& distance, Vector3& normal) const override;
 };
 
 // The 2D colliders' base: enabled or not.
