@@ -9,23 +9,14 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Debug.h"
+#include "../EngineBoot.h"
 #include "engine/GameObject.h"
-#include "engine/Player.h"
 #include "engine/physics/Physics.h"
 #include "tween/Tween.h"
 
 namespace {
 
-void Boot() {
-    static engine::Player* player = [] {
-        engine::Debug::SetConsoleEcho(false);
-        auto* p = new engine::Player();
-        p->Boot();
-        return p;
-    }();
-    (void)player;
-}
+void Boot() { benchsupport::BootEngine(); }
 
 struct Box {
     engine::Vector3 lo, hi;
