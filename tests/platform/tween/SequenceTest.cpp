@@ -6,6 +6,7 @@
 
 #include "FrameDriver.h"
 #include "LogCapture.h"
+#include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "tween/Sequence.h"
 
@@ -167,4 +168,32 @@ TEST_F(SequenceTest, AdditionsThatCannotBeHonouredAreRefusedWithAnErrorLine) {
     s->AppendCallback(TweenCallback::FromFunction([] {}));
     EXPECT_FLOAT_EQ(s->Duration(), 1);
     EXPECT_EQ(logs.Count(engine::LogType::Error), 6);
+}
+
+TEST_F(SequenceTest, ATweenWhoseTargetDiesStopsAndItsSequenceGoesOn) {
+    auto doomed = engine::GameObject::Create("doomed");
+    auto kept = engine::GameObject::Create("kept");
+    std::string log;
+    auto s = Sequence::Create();
+    s->Append(Tween::LocalScaleTo(doomed->transform(), {3, 3, 3}, 1));
+    s->Join(Tween::LocalScaleTo(kept->transform(), {3, 3, 3}, 1));
+    s->AppendCallback(TweenCallback::FromFunction([&] { log += '1'; }));
+    s->SetTarget(kept);
+    Steps(1, 0.5f);
+    auto tf = doomed->transform();
+    engine::Object::DestroyImmediate(doomed);
+    const auto held = tf->localScale();
+    Steps(2, 0.5f);
+    EXPECT_TRUE(tf->localScale() == held);
+    EXPECT_TRUE(kept->transform()->localScale() == engine::Vector3(3, 3, 3));
+    EXPECT_EQ(log, "1");
+    EXPECT_TRUE(s->IsComplete());
+    // Killing a target's tweens reaches a sequence that names it.
+    auto again = Sequence::Create();
+    again->Append(Tween::LocalScaleTo(kept->transform(), {1, 1, 1}, 1));
+    again->SetTarget(kept);
+    Steps(1, 0.5f);
+    EXPECT_EQ(Tween::KillTweensOf(kept.get()), 1);
+    EXPECT_FALSE(again->IsPlaying());
+    EXPECT_FALSE(again->IsComplete());
 }
