@@ -97,6 +97,7 @@ constexpr Entry kEngineClasses[] = {
     {"PlayableAsset", &Engine_PlayableAssetWrap::Register},
     {"AudioClip", &Engine_AudioClipWrap::Register},
     {"AudioSource", &Engine_AudioSourceWrap::Register},
+    {"Camera", &Engine_CameraWrap::Register},
 };
 
 // The engine module's UI sub-modules.

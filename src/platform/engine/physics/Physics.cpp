@@ -26,9 +26,11 @@ Vector3 Normalized(const Vector3& v) {
 
 Vector3 Divide(const Vector3& a, const Vector3& b) { return {a.x / b.x, a.y / b.y, a.z / b.z}; }
 
-}  // namespace
+// A ray with a direction to follow and a place to start (a zero or non-finite direction hits
+// nothing).
+bool Usable(const Ray& ray) { return ray.direction != Vector3() && Finite(ray.direction) && Finite(ray.origin); }
 
-Ray::Ray(const Vector3& o, const Vector3& d) : origin(o), direction(Finite(d) ? Normalized(d) : Vector3()) {}
+}  // namespace
 
 bool Collider::IsLive() const {
     if (!m_enabled || IsDestroyed()) return false;
@@ -55,7 +57,7 @@ bool Collider::Cast(const Ray& ray, float maxDistance, float& distance, Vector3&
 }
 
 bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
-    if (!(maxDistance >= 0) || ray.direction == Vector3() || !Finite(ray.origin)) return false;
+    if (!(maxDistance >= 0) || !Usable(ray)) return false;
     float distance = 0;
     Vector3 normal;
     if (!Cast(ray, maxDistance, distance, normal)) return false;
@@ -162,7 +164,7 @@ void Physics::Remove(Collider& c) {
 std::size_t Physics::ColliderCount() { return Listed().size(); }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
-    if (!(maxDistance >= 0) || ray.direction == Vector3() || !Finite(ray.origin)) return false;
+    if (!(maxDistance >= 0) || !Usable(ray)) return false;
     const Collider* best = nullptr;
     float bestDistance = maxDistance;
     Vector3 bestNormal, normal;

@@ -2,7 +2,8 @@
 // Colliders and ray casts. A 3D collider (a box or a sphere, in its object's local space, so it
 // moves, turns and scales with the transform) takes part in ray casts while it is enabled and
 // its object is active in the hierarchy; its object's layer is matched against the cast's layer
-// mask. A ray that starts inside a collider does not hit that collider; a box scaled to nothing
+// mask. A ray without a usable direction (zero, not finite) hits nothing. A ray that starts
+// inside a collider does not hit that collider; a box scaled to nothing
 // on an axis has no volume and is never hit.
 //
 // A 2D polygon collider holds the points of a polygon in its object's local plane; UI hit tests
@@ -23,16 +24,6 @@ namespace engine {
 
 class Collider;
 class Transform;
-
-// A half-line: an origin and a unit direction (a zero or non-finite direction stays zero, and
-// such a ray hits nothing).
-struct Ray {
-    Vector3 origin;
-    Vector3 direction;
-    Ray() = default;
-    Ray(const Vector3& o, const Vector3& d);
-    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 struct RaycastHit {
     Vector3 point;
