@@ -1,13 +1,16 @@
 // Mouse events of colliders, frame by frame: enter, over, exit, down, drag, up, up-as-button.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "FrameDriver.h"
 #include "LogCapture.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Screen.h"
 #include "engine/physics/MouseEvents.h"
 
 using namespace engine;
@@ -136,4 +139,41 @@ TEST_F(MouseEventsTest, TheLayerMaskAndAFailingHandlerAreHonoured) {
     MouseEvents::Step(&onB, Physics::AllLayers, true, true, false);
     EXPECT_EQ(log, "BE bE BO bO bD ");
     EXPECT_EQ(logs.Count(LogType::Exception), 1);
+}
+
+TEST_F(MouseEventsTest, TheMainCamerasRayThroughTheScreenPointPicksTheCollider) {
+    // An orthographic camera 10 units behind the plane z = 0, 5 units of half height on a
+    // 1000 x 500 screen: 50 pixels a unit, the screen's centre on the axis.
+    Screen::SetResolution(1000, 500);
+    auto camGo = GameObject::Create("cam");
+    camGo->tag = "MainCamera";
+    camGo->transform()->SetPosition({0, 0, -10});
+    auto cam = camGo->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 5;
+    ASSERT_EQ(Camera::main(), cam);
+    a->transform()->SetPosition({2, 1, 0});
+    b->transform()->SetPosition({-4, -2, 0});
+    b->layer = 2;  // "Ignore Raycast"
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        Vector2 point;
+        std::shared_ptr<GameObject> expected;
+    };
+    const Case cases[] = {
+        {"over A", [] {}, {600, 300}, a},
+        {"beside A", [] {}, {640, 300}, nullptr},
+        {"over B, on Ignore Raycast", [] {}, {300, 150}, nullptr},
+        {"over A, outside the camera's culling layers", [&] { cam->cullingMask = ~1; }, {600, 300}, nullptr},
+        {"over A, the camera disabled", [&] { cam->cullingMask = -1; cam->SetEnabled(false); }, {600, 300}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setup();
+        MouseEvents::Step(Camera::main().get() ? Camera::main().get() : cam.get(), c.point, false, false, false);
+        EXPECT_EQ(MouseEvents::hovered(), c.expected);
+    }
+    MouseEvents::Step(static_cast<const Camera*>(nullptr), {600, 300}, false, false, false);
+    EXPECT_EQ(MouseEvents::hovered(), nullptr);
 }

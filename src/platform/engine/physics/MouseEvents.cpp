@@ -1,5 +1,6 @@
 #include "MouseEvents.h"
 
+#include "../Camera.h"
 #include "../GameObject.h"
 #include "../World.h"
 
@@ -61,6 +62,15 @@ void MouseEvents::Step(const Ray* ray, int layerMask, bool down, bool held, bool
         if (pressedObj == s.hover.lock()) Send(pressedObj, &IMouseHandler::OnMouseUpAsButton);
     }
     if (!IsAlive(pressedObj)) s.press.reset();
+}
+
+void MouseEvents::Step(const Camera* camera, const Vector2& screenPoint, bool down, bool held, bool up) {
+    if (!camera || camera->IsDestroyed() || !camera->isActiveAndEnabled()) {
+        Step(nullptr, 0, down, held, up);
+        return;
+    }
+    const Ray ray = camera->ScreenPointToRay({screenPoint.x, screenPoint.y, 0});
+    Step(&ray, camera->cullingMask & Physics::DefaultRaycastLayers, down, held, up);
 }
 
 std::shared_ptr<GameObject> MouseEvents::hovered() {

@@ -22,6 +22,7 @@
 
 namespace engine {
 
+class Camera;
 class GameObject;
 
 class IMouseHandler {
@@ -42,6 +43,10 @@ public:
     // e.g. no camera: nothing is under it), the layers it can hit, and the primary button's
     // down, held and up of this frame.
     static void Step(const Ray* ray, int layerMask, bool down, bool held, bool up);
+    // The same through a camera: the ray from the camera through the screen point (pixels from
+    // the bottom-left corner), on the camera's culling layers but "Ignore Raycast"; no camera,
+    // or a disabled or destroyed one, has nothing under the pointer.
+    static void Step(const Camera* camera, const Vector2& screenPoint, bool down, bool held, bool up);
 
     // The object under the pointer after the last step, and the one pressed on (null: none).
     static std::shared_ptr<GameObject> hovered();
