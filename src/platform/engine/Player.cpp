@@ -10,6 +10,7 @@
 #include "SceneManager.h"
 #include "ThreadPool.h"
 #include "TimeClock.h"
+#include "physics/MouseEvents.h"
 #include "World.h"
 
 namespace engine {
@@ -70,6 +71,8 @@ void Player::Step(float dt) {
     }
 
     w.RunStarts();
+    World::Guarded([] { MouseEvents::FrameStep(); });
+    w.FlushDestroys();
     w.RunUpdate();
 
     w.RunLateUpdate();

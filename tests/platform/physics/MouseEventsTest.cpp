@@ -177,3 +177,37 @@ TEST_F(MouseEventsTest, TheMainCamerasRayThroughTheScreenPointPicksTheCollider) 
     MouseEvents::Step(static_cast<const Camera*>(nullptr), {600, 300}, false, false, false);
     EXPECT_EQ(MouseEvents::hovered(), nullptr);
 }
+
+TEST_F(MouseEventsTest, EachFrameTheInputsPointerReachesTheCollidersBeforeTheUpdates) {
+    Screen::SetResolution(1000, 500);
+    auto camGo = GameObject::Create("cam");
+    camGo->tag = "MainCamera";
+    camGo->transform()->SetPosition({0, 0, -10});
+    auto cam = camGo->AddComponent<Camera>();
+    cam->orthographic = true;
+    a->transform()->SetPosition({0, 0, 0});
+    MouseEvents::Pointer p;
+    MouseEvents::SetPointerSource([&] { return p; });
+    frames.Step();
+    EXPECT_EQ(log, "");  // no pointer
+    p.present = true;
+    p.position = {500, 250};
+    p.down = p.held = true;
+    frames.Step();
+    EXPECT_EQ(log, "AE AO AD ");
+    p.down = false;
+    p.position = {900, 250};
+    frames.Step();
+    EXPECT_EQ(log, "AE AO AD AX AG ");
+    p.held = false;
+    p.up = true;
+    p.position = {500, 250};
+    frames.Step();
+    EXPECT_EQ(log, "AE AO AD AX AG AE AO AU AB ");
+    // Without a main camera nothing is under the pointer.
+    log.clear();
+    p.up = false;
+    camGo->tag = "Untagged";
+    frames.Step();
+    EXPECT_EQ(log, "AX ");
+}

@@ -11,6 +11,7 @@ namespace {
 struct State {
     std::weak_ptr<GameObject> hover, press;
     bool pressedBefore = false;  // the press began in an earlier frame (drags start after it)
+    std::function<MouseEvents::Pointer()> source;
 };
 
 State& S() {
@@ -73,6 +74,22 @@ void MouseEvents::Step(const Camera* camera, const Vector2& screenPoint, bool do
     Step(&ray, camera->cullingMask & Physics::DefaultRaycastLayers, down, held, up);
 }
 
+void MouseEvents::SetPointerSource(std::function<Pointer()> source) { S().source = std::move(source); }
+
+void MouseEvents::FrameStep() {
+    State& s = S();
+    if (!s.source) return;
+    // Nothing to hit and nobody to tell: skip the camera and the cast.
+    if (Physics::ColliderCount() == 0 && s.hover.expired() && s.press.expired()) return;
+    const Pointer p = s.source();
+    if (!p.present) {
+        Step(static_cast<const Ray*>(nullptr), 0, p.down, p.held, p.up);
+        return;
+    }
+    const auto cam = Camera::main();
+    Step(cam.get(), p.position, p.down, p.held, p.up);
+}
+
 std::shared_ptr<GameObject> MouseEvents::hovered() {
     auto h = S().hover.lock();
     return IsAlive(h) ? h : nullptr;
@@ -83,6 +100,10 @@ std::shared_ptr<GameObject> MouseEvents::pressed() {
     return IsAlive(p) ? p : nullptr;
 }
 
-void MouseEvents::Reset() { S() = State(); }
+void MouseEvents::Reset() {
+    auto source = std::move(S().source);
+    S() = State();
+    S().source = std::move(source);
+}
 
 }  // namespace engine

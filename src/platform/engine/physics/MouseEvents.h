@@ -16,6 +16,7 @@
 //   };
 //
 // Main thread only.
+#include <functional>
 #include <memory>
 
 #include "Physics.h"
@@ -47,6 +48,18 @@ public:
     // the bottom-left corner), on the camera's culling layers but "Ignore Raycast"; no camera,
     // or a disabled or destroyed one, has nothing under the pointer.
     static void Step(const Camera* camera, const Vector2& screenPoint, bool down, bool held, bool up);
+
+    // Where the pointer is and what its primary button did this frame, as the input reports it.
+    struct Pointer {
+        bool present = false;  // false: no pointer this frame (nothing is under it)
+        Vector2 position;      // screen pixels from the bottom-left corner
+        bool down = false, held = false, up = false;
+    };
+    // The frame loop calls FrameStep at the start of every update phase, before the behaviours'
+    // updates; it reads the pointer from the source and steps through the main camera. Without
+    // a source (or without colliders and a hovered or pressed object) it does nothing.
+    static void SetPointerSource(std::function<Pointer()> source);
+    static void FrameStep();
 
     // The object under the pointer after the last step, and the one pressed on (null: none).
     static std::shared_ptr<GameObject> hovered();
