@@ -58,6 +58,18 @@ protected:
         l->name = name;
         return go;
     }
+    // An orthographic main camera 10 units behind the plane z = 0, 5 units of half height on a
+    // 1000 x 500 screen: 50 pixels a unit, the screen's centre on the axis.
+    static std::shared_ptr<Camera> MainCamera() {
+        Screen::SetResolution(1000, 500);
+        auto go = GameObject::Create("cam");
+        go->tag = "MainCamera";
+        go->transform()->SetPosition({0, 0, -10});
+        auto cam = go->AddComponent<Camera>();
+        cam->orthographic = true;
+        cam->orthographicSize = 5;
+        return cam;
+    }
     // One frame with the pointer over 'A', 'B' or nothing ('-'); "d" down, "h" held, "u" up.
     void Frame(char over, const std::string& button) {
         const float x = over == 'A' ? -5.0f : over == 'B' ? 5.0f : 50.0f;
@@ -142,15 +154,7 @@ TEST_F(MouseEventsTest, TheLayerMaskAndAFailingHandlerAreHonoured) {
 }
 
 TEST_F(MouseEventsTest, TheMainCamerasRayThroughTheScreenPointPicksTheCollider) {
-    // An orthographic camera 10 units behind the plane z = 0, 5 units of half height on a
-    // 1000 x 500 screen: 50 pixels a unit, the screen's centre on the axis.
-    Screen::SetResolution(1000, 500);
-    auto camGo = GameObject::Create("cam");
-    camGo->tag = "MainCamera";
-    camGo->transform()->SetPosition({0, 0, -10});
-    auto cam = camGo->AddComponent<Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = 5;
+    auto cam = MainCamera();
     ASSERT_EQ(Camera::main(), cam);
     a->transform()->SetPosition({2, 1, 0});
     b->transform()->SetPosition({-4, -2, 0});
@@ -179,12 +183,7 @@ TEST_F(MouseEventsTest, TheMainCamerasRayThroughTheScreenPointPicksTheCollider) 
 }
 
 TEST_F(MouseEventsTest, EachFrameTheInputsPointerReachesTheCollidersBeforeTheUpdates) {
-    Screen::SetResolution(1000, 500);
-    auto camGo = GameObject::Create("cam");
-    camGo->tag = "MainCamera";
-    camGo->transform()->SetPosition({0, 0, -10});
-    auto cam = camGo->AddComponent<Camera>();
-    cam->orthographic = true;
+    auto camGo = MainCamera()->gameObject();
     a->transform()->SetPosition({0, 0, 0});
     MouseEvents::Pointer p;
     MouseEvents::SetPointerSource([&] { return p; });
