@@ -25,6 +25,8 @@ ORV_DECLARE_WRAP(DESEncryptWrap);
 ORV_DECLARE_WRAP(FilterWordWrap);
 ORV_DECLARE_WRAP(SceneLoadManagerWrap);
 ORV_DECLARE_WRAP(RecordeBundlesWrap);
+// The silent background update.
+ORV_DECLARE_WRAP(SilentUpdateMgrWrap);
 
 // Orv
 ORV_DECLARE_WRAP(Orv_ErrorWrap);
@@ -133,6 +135,15 @@ ORV_DECLARE_WRAP(Engine_PlayableAssetWrap);
 ORV_DECLARE_WRAP(Engine_AudioClipWrap);
 ORV_DECLARE_WRAP(Engine_AudioSourceWrap);
 ORV_DECLARE_WRAP(Engine_CameraWrap);
+
+// The input handlers (module Orv; click-or-long-press in the global table).
+ORV_DECLARE_WRAP(Orv_DragWrap);
+ORV_DECLARE_WRAP(Orv_UIClickHandlerWrap);
+ORV_DECLARE_WRAP(Orv_UIDragHandlerWrap);
+ORV_DECLARE_WRAP(Orv_UIDragableWrap);
+ORV_DECLARE_WRAP(Orv_UIDropableWrap);
+ORV_DECLARE_WRAP(Orv_UIKeyHandlerWrap);
+ORV_DECLARE_WRAP(LongPressOrClickEventTriggerWrap);
 
 // The engine stand-in's UI (modules "Engine.UI", "Engine.Events", "Engine.EventSystems"; the
 // rich-text mesh text in the global table).

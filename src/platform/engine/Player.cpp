@@ -6,6 +6,7 @@
 
 #include "Application.h"
 #include "Debug.h"
+#include "Input.h"
 #include "MainThreadContext.h"
 #include "SceneManager.h"
 #include "ThreadPool.h"
@@ -24,6 +25,7 @@ int64_t g_nextRenderToken = 1;
 Player::Player() {
     g_current = this;
     MainThreadContext::BindCurrentThread();
+    Input::Reset();
 }
 
 Player::~Player() {
@@ -59,6 +61,8 @@ void Player::Step(float dt) {
     c.realtime += dt;
 
     w.FlushDestroys();  // destroys asked between frames
+    Input::BeginFrame();
+    w.FlushDestroys();
     w.RunStarts();
 
     c.fixedAccumulator += std::min(dt, c.maximumDeltaTime) * c.timeScale;

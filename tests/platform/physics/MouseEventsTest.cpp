@@ -10,6 +10,7 @@
 #include "LogCapture.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/physics/MouseEvents.h"
 
@@ -182,31 +183,35 @@ TEST_F(MouseEventsTest, TheMainCamerasRayThroughTheScreenPointPicksTheCollider) 
     EXPECT_EQ(MouseEvents::hovered(), nullptr);
 }
 
-TEST_F(MouseEventsTest, EachFrameTheInputsPointerReachesTheCollidersBeforeTheUpdates) {
+TEST_F(MouseEventsTest, EachFrameTheFirstTouchReachesTheCollidersThroughTheMainCamera) {
     auto camGo = MainCamera()->gameObject();
     a->transform()->SetPosition({0, 0, 0});
-    MouseEvents::Pointer p;
-    MouseEvents::SetPointerSource([&] { return p; });
     frames.Step();
-    EXPECT_EQ(log, "");  // no pointer
-    p.present = true;
-    p.position = {500, 250};
-    p.down = p.held = true;
-    frames.Step();
-    EXPECT_EQ(log, "AE AO AD ");
-    p.down = false;
-    p.position = {900, 250};
-    frames.Step();
-    EXPECT_EQ(log, "AE AO AD AX AG ");
-    p.held = false;
-    p.up = true;
-    p.position = {500, 250};
-    frames.Step();
-    EXPECT_EQ(log, "AE AO AD AX AG AE AO AU AB ");
-    // Without a main camera nothing is under the pointer.
-    log.clear();
-    p.up = false;
-    camGo->tag = "Untagged";
-    frames.Step();
-    EXPECT_EQ(log, "AX ");
+    EXPECT_EQ(log, "");  // no touch, no pointer
+    struct Beat {
+        const char* name;
+        std::function<void()> input;
+        const char* events;
+    };
+    const Beat beats[] = {
+        {"a finger goes down on A", [] { Input::TouchDown(3, {500, 250}); }, "AE AO AD "},
+        {"and slides off it", [] { Input::TouchMove(3, {900, 250}); }, "AX AG "},
+        {"a second finger does not drive the mouse", [] { Input::TouchDown(4, {500, 250}); }, "AG "},
+        {"the first comes back and lifts over A", [] { Input::TouchUp(3, {500, 250}); }, "AE AO AU AB "},
+        {"the second finger now leads, away from A", [] { Input::TouchMove(4, {100, 100}); }, "AX "},
+        {"it lifts", [] { Input::TouchUp(4, {100, 100}); }, ""},
+        {"it presses on A again", [] { Input::TouchDown(5, {500, 250}); }, "AE AO AD "},
+        {"and lifts there: A hears the release, then the exit in the next frame",
+         [] { Input::TouchUp(5, {500, 250}); }, "AO AU AB "},
+        {"no finger", [] {}, "AX "},
+        {"a finger down without a main camera", [&] { camGo->tag = "Untagged"; Input::TouchDown(6, {500, 250}); },
+         ""},
+    };
+    for (const auto& b : beats) {
+        SCOPED_TRACE(b.name);
+        log.clear();
+        b.input();
+        frames.Step();
+        EXPECT_EQ(log, b.events);
+    }
 }

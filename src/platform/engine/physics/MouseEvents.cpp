@@ -2,6 +2,7 @@
 
 #include "../Camera.h"
 #include "../GameObject.h"
+#include "../Input.h"
 #include "../World.h"
 
 namespace engine {
@@ -11,7 +12,6 @@ namespace {
 struct State {
     std::weak_ptr<GameObject> hover, press;
     bool pressedBefore = false;  // the press began in an earlier frame (drags start after it)
-    std::function<MouseEvents::Pointer()> source;
 };
 
 State& S() {
@@ -74,20 +74,18 @@ void MouseEvents::Step(const Camera* camera, const Vector2& screenPoint, bool do
     Step(&ray, camera->cullingMask & Physics::DefaultRaycastLayers, down, held, up);
 }
 
-void MouseEvents::SetPointerSource(std::function<Pointer()> source) { S().source = std::move(source); }
-
 void MouseEvents::FrameStep() {
     State& s = S();
-    if (!s.source) return;
     // Nothing to hit and nobody to tell: skip the camera and the cast.
     if (Physics::ColliderCount() == 0 && s.hover.expired() && s.press.expired()) return;
-    const Pointer p = s.source();
-    if (!p.present) {
-        Step(static_cast<const Ray*>(nullptr), 0, p.down, p.held, p.up);
+    const bool down = Input::GetMouseButtonDown(0), held = Input::GetMouseButton(0), up = Input::GetMouseButtonUp(0);
+    if (Input::touchCount() == 0) {
+        Step(static_cast<const Ray*>(nullptr), 0, down, held, up);
         return;
     }
+    const Vector3 m = Input::mousePosition();
     const auto cam = Camera::main();
-    Step(cam.get(), p.position, p.down, p.held, p.up);
+    Step(cam.get(), {m.x, m.y}, down, held, up);
 }
 
 std::shared_ptr<GameObject> MouseEvents::hovered() {
@@ -100,10 +98,6 @@ std::shared_ptr<GameObject> MouseEvents::pressed() {
     return IsAlive(p) ? p : nullptr;
 }
 
-void MouseEvents::Reset() {
-    auto source = std::move(S().source);
-    S() = State();
-    S().source = std::move(source);
-}
+void MouseEvents::Reset() { S() = State(); }
 
 }  // namespace engine

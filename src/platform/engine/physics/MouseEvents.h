@@ -16,7 +16,6 @@
 //   };
 //
 // Main thread only.
-#include <functional>
 #include <memory>
 
 #include "Physics.h"
@@ -49,16 +48,12 @@ public:
     // or a disabled or destroyed one, has nothing under the pointer.
     static void Step(const Camera* camera, const Vector2& screenPoint, bool down, bool held, bool up);
 
-    // Where the pointer is and what its primary button did this frame, as the input reports it.
-    struct Pointer {
-        bool present = false;  // false: no pointer this frame (nothing is under it)
-        Vector2 position;      // screen pixels from the bottom-left corner
-        bool down = false, held = false, up = false;
-    };
-    // The frame loop calls FrameStep at the start of every update phase, before the behaviours'
-    // updates; it reads the pointer from the source and steps through the main camera. Without
-    // a source (or without colliders and a hovered or pressed object) it does nothing.
-    static void SetPointerSource(std::function<Pointer()> source);
+    // The frame loop calls FrameStep at the start of every update phase, after the input of
+    // the frame took effect and before the behaviours' updates: the pointer is the input's mouse
+    // (the first touch), present while a touch is down and in the frame it ends, cast through
+    // the main camera. Once the finger has lifted nothing is under the pointer, so the object
+    // it was over hears its exit in the next frame. Without colliders, and with no hovered or
+    // pressed object, the step costs nothing.
     static void FrameStep();
 
     // The object under the pointer after the last step, and the one pressed on (null: none).

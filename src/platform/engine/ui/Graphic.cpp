@@ -95,6 +95,25 @@ bool Graphic::ContainsScreenPoint(const Vector2& p) const {
     return RectTransformUtility::RectangleContainsScreenPoint(rt, p, cam);
 }
 
+bool Graphic::IsRaycastLocationValid(const Vector2&, const std::shared_ptr<Camera>&) const { return true; }
+
+bool Image::IsRaycastLocationValid(const Vector2& screen, const std::shared_ptr<Camera>& cam) const {
+    if (!(alphaHitTestMinimumThreshold > 0)) return true;
+    auto rt = rectTransform();
+    if (!rt || !m_sprite || !m_sprite->texture()) return true;
+    Vector2 local;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, screen, cam, local)) return false;
+    const Rect r = rt->rect();
+    if (r.width <= 0 || r.height <= 0) return false;
+    const float u = std::clamp((local.x - r.x) / r.width, 0.0f, 1.0f);
+    const float v = std::clamp((local.y - r.y) / r.height, 0.0f, 1.0f);
+    // Sprite rectangles count rows from the texture's top; v counts up from the bottom.
+    const Rect sr = m_sprite->rect();
+    const int px = static_cast<int>(std::min(sr.x + u * sr.width, sr.x + sr.width - 1));
+    const int py = static_cast<int>(std::min(sr.y + (1 - v) * sr.height, sr.y + sr.height - 1));
+    return m_sprite->texture()->GetPixel(px, py).a >= alphaHitTestMinimumThreshold;
+}
+
 void Graphic::RebuildDirtyGraphics() {
     // Most frames have nothing to rebuild, and those make no list.
     const auto& list = Active();
