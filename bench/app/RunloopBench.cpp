@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "../EngineBoot.h"
 #include "app/Runloop.h"
 #include "engine/Debug.h"
 #include "engine/Player.h"
@@ -19,13 +20,7 @@ struct Item : Orv::RunloopObserver {
 };
 
 std::shared_ptr<Orv::Runloop> Loop() {
-    static engine::Player* player = [] {
-        engine::Debug::SetConsoleEcho(false);
-        auto* p = new engine::Player();
-        p->Boot();
-        return p;
-    }();
-    (void)player;
+    benchsupport::BootEngine();
     return Orv::Runloop::Instance();
 }
 

@@ -26,6 +26,7 @@ ORV_CALLBACK_TYPE(Action_float, "Std.Action<float>", void(float));
     X(Std::Action_string, "Std", "Action_string")                                                    \
     X(Std::Action_bytes, "Std", "Action_bytes")                                                      \
     X(engine::EventActionStringIntInt, "Engine.Events", "EventAction_string_int_int")                \
+    X(engine::EventActionGameObjectInt, "Engine.Events", "EventAction_Engine_GameObject_int")        \
     X(engine::EventAction<engine::GameObject>, "Engine.Events", "EventAction_Engine_GameObject")     \
     X(engine::EventAction0, "Engine.Events", "EventAction")                                          \
     X(engine::EventValueAction<bool>, "Engine.Events", "EventAction_bool")                           \

@@ -147,6 +147,16 @@ ORV_DECLARE_WRAP(Engine_BindingAssetWrap);
 ORV_DECLARE_WRAP(Engine_PlayableAssetWrap);
 ORV_DECLARE_WRAP(Engine_AudioClipWrap);
 ORV_DECLARE_WRAP(Engine_AudioSourceWrap);
+ORV_DECLARE_WRAP(Engine_CameraWrap);
+
+// The input handlers (module Orv; click-or-long-press in the global table).
+ORV_DECLARE_WRAP(Orv_DragWrap);
+ORV_DECLARE_WRAP(Orv_UIClickHandlerWrap);
+ORV_DECLARE_WRAP(Orv_UIDragHandlerWrap);
+ORV_DECLARE_WRAP(Orv_UIDragableWrap);
+ORV_DECLARE_WRAP(Orv_UIDropableWrap);
+ORV_DECLARE_WRAP(Orv_UIKeyHandlerWrap);
+ORV_DECLARE_WRAP(LongPressOrClickEventTriggerWrap);
 
 // The engine stand-in's UI (modules "Engine.UI", "Engine.Events", "Engine.EventSystems"; the
 // rich-text mesh text in the global table).

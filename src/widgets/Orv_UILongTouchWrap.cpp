@@ -18,6 +18,12 @@ void Orv_UILongTouchWrap::Register(lua::Registrar& r) {
     r.RegVar("startLongPressTime", lua::Getter<&UILongTouch::startLongPressTime>,
              lua::Setter<&UILongTouch::startLongPressTime>);
     r.RegVar("Delegate", lua::Getter<&UILongTouch::Delegate>, lua::Setter<&UILongTouch::SetDelegate>);
+    r.RegVar("onLongClickEnterHandler", lua::Getter<&UILongTouch::onLongClickEnterHandler>,
+             lua::Setter<&UILongTouch::onLongClickEnterHandler>);
+    r.RegVar("onLongClickExectuteHandler", lua::Getter<&UILongTouch::onLongClickExectuteHandler>,
+             lua::Setter<&UILongTouch::onLongClickExectuteHandler>);
+    r.RegVar("onLongClickExitHandler", lua::Getter<&UILongTouch::onLongClickExitHandler>,
+             lua::Setter<&UILongTouch::onLongClickExitHandler>);
     r.EndClass();
 }
 

@@ -5,11 +5,16 @@
 
 #include "engine/Component.h"
 #include "engine/Delegate.h"
+#include "engine/ui/EventHandlers.h"
 #include "engine/ui/PointerEventData.h"
+#include "engine/Transform.h"
 
 namespace Orv {
 
-class UIDragHandler : public engine::Behaviour {
+class UIDragHandler : public engine::Behaviour,
+                      public engine::ui::IBeginDragHandler,
+                      public engine::ui::IDragHandler,
+                      public engine::ui::IEndDragHandler {
 public:
     ORV_CALLBACK_TYPE(OnUIBeginDragDelegate, "Orv.UIDragHandler.OnUIBeginDragDelegate",
                       void(std::shared_ptr<engine::PointerEventData> eventData));
@@ -24,6 +29,10 @@ public:
     std::shared_ptr<OnUIBeginDragDelegate> OnUIBeginDrag;
     std::shared_ptr<OnUIDragDelegate> OnUIDrag;
     std::shared_ptr<OnUIEndDragDelegate> OnUIEndDrag;
+
+    void OnBeginDrag(const engine::ui::PointerEventPtr& eventData) override;
+    void OnDrag(const engine::ui::PointerEventPtr& eventData) override;
+    void OnEndDrag(const engine::ui::PointerEventPtr& eventData) override;
 };
 
 }  // namespace Orv

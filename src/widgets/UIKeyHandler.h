@@ -16,6 +16,10 @@ public:
 
     // May be null (no callback).
     std::shared_ptr<OnUIKeyEscape> OnUIKeyEscapeCallback;
+
+protected:
+    // In a frame where Escape went down.
+    void Update() override;
 };
 
 }  // namespace Orv

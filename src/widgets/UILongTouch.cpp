@@ -22,11 +22,13 @@ void UILongTouch::OnPointerExit(const engine::ui::PointerEventPtr&) {
     m_isStartLongPress = false;
     m_enterPending = false;
     auto go = gameObject();
+    if (auto h = onLongClickExitHandler) h->Invoke(go, m_cnt);
     if (m_delegate) m_delegate->OnLongClickExit(go, m_cnt);
 }
 
 void UILongTouch::ExecuteLongClickHandler() {
     ++m_cnt;
+    if (auto h = onLongClickEnterHandler) h->Invoke(gameObject());
     if (m_delegate) m_delegate->OnLongClickEnter(gameObject());
 }
 
@@ -50,6 +52,7 @@ void UILongTouch::Update() {
     }
     if (m_time >= pressInterval) {
         m_time -= pressInterval;
+        if (auto h = onLongClickExectuteHandler) h->Invoke(gameObject());
         if (m_delegate) m_delegate->OnLongClickExectute(gameObject());
     }
 }

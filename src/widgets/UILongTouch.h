@@ -10,6 +10,8 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Delegate.h"
+#include "engine/Events.h"
 #include "engine/GameObject.h"
 #include "engine/ui/EventHandlers.h"
 
@@ -34,6 +36,10 @@ public:
     float longPressTime = 0.5f;
     float startLongPressTime = 1.0f;
     float pressInterval = 0.2f;
+    // Each called before the receiver's matching operation; may be null.
+    std::shared_ptr<engine::EventAction<engine::GameObject>> onLongClickEnterHandler;
+    std::shared_ptr<engine::EventAction<engine::GameObject>> onLongClickExectuteHandler;
+    std::shared_ptr<engine::EventActionGameObjectInt> onLongClickExitHandler;
 
     const std::shared_ptr<UILongTouchDelegate>& Delegate() const { return m_delegate; }
     void SetDelegate(std::shared_ptr<UILongTouchDelegate> d) { m_delegate = std::move(d); }

@@ -14,6 +14,13 @@
 #include "widgets/Grey.h"
 #include "widgets/GridScroller.h"
 #include "widgets/UILongTouch.h"
+#include "widgets/Drag.h"
+#include "widgets/LongPressOrClickEventTrigger.h"
+#include "widgets/UIClickHandler.h"
+#include "widgets/UIDragHandler.h"
+#include "widgets/UIDragable.h"
+#include "widgets/UIDropable.h"
+#include "widgets/UIKeyHandler.h"
 #include "widgets/UiEffects.h"
 #include "widgets/UIRoot2d.h"
 
@@ -57,6 +64,19 @@ void RegisterWidgetTypes() {
         ComponentRegistry::Register<CameraMatch>("CameraMatch");
         ComponentRegistry::Register<AutoSetAnchorPosForIphonex>("AutoSetAnchorPosForIphonex")
             .Field("mCanvas", &AutoSetAnchorPosForIphonex::mCanvas);
+        ComponentRegistry::Register<Drag>("Drag");
+        ComponentRegistry::Register<UIClickHandler>("UIClickHandler")
+            .Field("enableEventPass", &UIClickHandler::enableEventPass)
+            .Field("EnablePassAll", &UIClickHandler::EnablePassAll);
+        ComponentRegistry::Register<UIDragHandler>("UIDragHandler");
+        ComponentRegistry::Register<UIDragable>("UIDragable")
+            .Field("copyPrefab", &UIDragable::copyPrefab)
+            .Field("container", &UIDragable::container)
+            .Field("renderCam", &UIDragable::renderCam);
+        ComponentRegistry::Register<UIDropable>("UIDropable");
+        ComponentRegistry::Register<UIKeyHandler>("UIKeyHandler");
+        ComponentRegistry::Register<LongPressOrClickEventTrigger>("LongPressOrClickEventTrigger")
+            .Field("durationThreshold", &LongPressOrClickEventTrigger::durationThreshold);
         engine::Resources::AddTemplate(
             kGridRowTemplatePath,
             [](const std::shared_ptr<engine::GameObject>& root) {

@@ -6,10 +6,12 @@
 
 #include "Application.h"
 #include "Debug.h"
+#include "Input.h"
 #include "MainThreadContext.h"
 #include "SceneManager.h"
 #include "ThreadPool.h"
 #include "TimeClock.h"
+#include "physics/MouseEvents.h"
 #include "World.h"
 
 namespace engine {
@@ -23,6 +25,7 @@ int64_t g_nextRenderToken = 1;
 Player::Player() {
     g_current = this;
     MainThreadContext::BindCurrentThread();
+    Input::Reset();
 }
 
 Player::~Player() {
@@ -58,6 +61,8 @@ void Player::Step(float dt) {
     c.realtime += dt;
 
     w.FlushDestroys();  // destroys asked between frames
+    Input::BeginFrame();
+    w.FlushDestroys();
     w.RunStarts();
 
     c.fixedAccumulator += std::min(dt, c.maximumDeltaTime) * c.timeScale;
@@ -70,6 +75,8 @@ void Player::Step(float dt) {
     }
 
     w.RunStarts();
+    World::Guarded([] { MouseEvents::FrameStep(); });
+    w.FlushDestroys();
     w.RunUpdate();
 
     w.RunLateUpdate();

@@ -11,8 +11,10 @@
 #include "Sprite.h"
 #include "../Transform.h"
 #include "../ui/Canvas.h"
+#include "../ui/CanvasGroup.h"
 #include "../ui/EventSystem.h"
 #include "../ui/Selectable.h"
+#include "../physics/Physics.h"
 
 namespace engine {
 
@@ -199,7 +201,8 @@ void RegisterEngineTypes() {
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Field("sortingLayerName", &Canvas::sortingLayerName)
         .Field("overrideSorting", &Canvas::overrideSorting)
-        .Field("worldCamera", &Canvas::worldCamera);
+        .Field("worldCamera", &Canvas::worldCamera)
+        .Field("planeDistance", &Canvas::planeDistance);
     ComponentRegistry::Register<Renderer>("Renderer", nullptr)
         .Field("sortingLayerName", &Renderer::sortingLayerName)
         .Field("sortingOrder", &Renderer::sortingOrder)
@@ -228,11 +231,17 @@ void RegisterEngineTypes() {
         .Field("backgroundColor", &Camera::backgroundColor)
         .Property<Rect>(
             "rect", [](const Camera& c) { return c.rect(); }, [](Camera& c, const Rect& r) { c.SetRect(r); });
+    ComponentRegistry::Register<CanvasGroup>("CanvasGroup")
+        .Field("alpha", &CanvasGroup::alpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
     ComponentRegistry::Register<EventSystem>("EventSystem")
         .Field("sendNavigationEvents", &EventSystem::sendNavigationEvents)
         .Field("pixelDragThreshold", &EventSystem::pixelDragThreshold)
         .Field("firstSelectedGameObject", &EventSystem::firstSelectedGameObject);
     ui::RegisterUiTypes();
+    RegisterPhysicsTypes();
 }
 
 }  // namespace

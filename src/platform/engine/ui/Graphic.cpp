@@ -8,6 +8,7 @@
 #include "../assets/Sprite.h"
 #include "../assets/Texture2D.h"
 #include "Canvas.h"
+#include "RectTransformUtility.h"
 
 namespace engine::ui {
 
@@ -86,10 +87,31 @@ void Graphic::Rebuild() {
 }
 
 bool Graphic::ContainsScreenPoint(const Vector2& p) const {
-    auto t = transform();
-    if (!t) return false;
-    const Rect r = WorldRectOf(*t);
-    return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+    auto rt = rectTransform();
+    if (!rt) return false;
+    // A camera's canvas is hit only inside that camera's viewport.
+    auto cam = RectTransformUtility::EventCameraOf(*rt);
+    if (cam && !cam->pixelRect().Contains(p)) return false;
+    return RectTransformUtility::RectangleContainsScreenPoint(rt, p, cam);
+}
+
+bool Graphic::IsRaycastLocationValid(const Vector2&, const std::shared_ptr<Camera>&) const { return true; }
+
+bool Image::IsRaycastLocationValid(const Vector2& screen, const std::shared_ptr<Camera>& cam) const {
+    if (!(alphaHitTestMinimumThreshold > 0)) return true;
+    auto rt = rectTransform();
+    if (!rt || !m_sprite || !m_sprite->texture()) return true;
+    Vector2 local;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, screen, cam, local)) return false;
+    const Rect r = rt->rect();
+    if (r.width <= 0 || r.height <= 0) return false;
+    const float u = std::clamp((local.x - r.x) / r.width, 0.0f, 1.0f);
+    const float v = std::clamp((local.y - r.y) / r.height, 0.0f, 1.0f);
+    // Sprite rectangles count rows from the texture's top; v counts up from the bottom.
+    const Rect sr = m_sprite->rect();
+    const int px = static_cast<int>(std::min(sr.x + u * sr.width, sr.x + sr.width - 1));
+    const int py = static_cast<int>(std::min(sr.y + (1 - v) * sr.height, sr.y + sr.height - 1));
+    return m_sprite->texture()->GetPixel(px, py).a >= alphaHitTestMinimumThreshold;
 }
 
 void Graphic::RebuildDirtyGraphics() {
@@ -249,5 +271,3 @@ void RawImage::OnPopulateMesh(std::vector<UIVertex>& vertices) {
 }
 
 }  // namespace engine::ui
-
-void engine::Canvas::ForceUpdateCanvases() { engine::ui::Graphic::RebuildDirtyGraphics(); }

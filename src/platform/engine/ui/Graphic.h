@@ -23,6 +23,7 @@
 namespace engine {
 class Material;
 class Sprite;
+class Camera;
 class Texture2D;
 }  // namespace engine
 
@@ -83,8 +84,12 @@ public:
     // How many times the mesh was built.
     int rebuildCount() const { return m_rebuildCount; }
 
-    // Whether a screen point lies in the graphic's world rectangle.
+    // Whether a screen point lies in the graphic's rectangle, seen through the camera of its
+    // canvas (none for an overlay canvas).
     bool ContainsScreenPoint(const Vector2& p) const;
+    // Whether a screen point inside the rectangle hits the graphic (cam: its canvas's camera,
+    // null for an overlay canvas). Every point does, unless a kind of graphic says otherwise.
+    virtual bool IsRaycastLocationValid(const Vector2& screen, const std::shared_ptr<Camera>& cam) const;
 
     // Rebuilds every dirty graphic that is active and enabled.
     static void RebuildDirtyGraphics();
@@ -134,6 +139,11 @@ public:
 
     // Sizes the rectangle to the sprite's pixel size.
     void SetNativeSize();
+
+    // Points where the sprite's pixel has less alpha than this take no raycast (0: every
+    // point does). The rectangle shows the whole sprite; without a sprite every point hits.
+    float alphaHitTestMinimumThreshold = 0;
+    bool IsRaycastLocationValid(const Vector2& screen, const std::shared_ptr<Camera>& cam) const override;
 
 protected:
     void OnPopulateMesh(std::vector<UIVertex>& vertices) override;

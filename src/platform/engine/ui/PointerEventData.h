@@ -10,6 +10,17 @@
 
 namespace engine {
 
+class Camera;
+
+// One UI object under a screen point, as a raycast over the UI finds it.
+struct RaycastResult {
+    std::shared_ptr<GameObject> gameObject;
+    Vector2 screenPosition;
+    // Front first: 0 is the top-most hit of a raycast.
+    int32_t index = 0;
+    bool isValid() const { return gameObject != nullptr; }
+};
+
 class PointerEventData {
 public:
     enum class InputButton { Left = 0, Right = 1, Middle = 2 };
@@ -25,6 +36,14 @@ public:
     std::shared_ptr<GameObject> pointerPress;     // the object that took the press (null after the press ends)
     std::shared_ptr<GameObject> rawPointerPress;  // the object under the pointer when it was pressed
     std::shared_ptr<GameObject> pointerDrag;      // the object that takes the drag
+    // The top-most UI object under the pointer at this event (the object the event was
+    // delivered to), and the one under it at the press.
+    RaycastResult pointerCurrentRaycast;
+    RaycastResult pointerPressRaycast;
+    // The cameras that draw the canvases of the entered and the pressed object; null for an
+    // overlay canvas.
+    std::shared_ptr<Camera> enterEventCamera;
+    std::shared_ptr<Camera> pressEventCamera;
     bool dragging = false;
     bool eligibleForClick = false;  // a release now would be a click
     int32_t clickCount = 0;         // clicks in a row on one object, each within 0.3 s of the last

@@ -9,6 +9,8 @@
 #include "../Time.h"
 #include "../World.h"
 #include "Canvas.h"
+#include "CanvasGroup.h"
+#include "RectTransformUtility.h"
 #include "Graphic.h"
 #include "Selectable.h"
 
@@ -42,6 +44,17 @@ void MoveTo(PointerEventData& d, const Vector2& position) {
     d.delta = position - d.position;
     d.position = position;
     d.Reset();
+}
+
+std::shared_ptr<Camera> CameraOf(const std::shared_ptr<GameObject>& go) {
+    auto t = IsAlive(go) ? go->transform() : nullptr;
+    return t ? RectTransformUtility::EventCameraOf(*t) : nullptr;
+}
+
+// The object the event goes to is the current raycast's.
+void Aim(PointerEventData& d, const std::shared_ptr<GameObject>& over, const Vector2& position) {
+    d.pointerCurrentRaycast = RaycastResult{over, position, 0};
+    d.enterEventCamera = CameraOf(over);
 }
 
 std::vector<std::shared_ptr<GameObject>> Chain(const std::shared_ptr<GameObject>& go) {
@@ -127,6 +140,9 @@ void UIInput::Press(const std::shared_ptr<GameObject>& over, const Vector2& posi
     e->eligibleForClick = true;
     e->dragging = false;
     e->rawPointerPress = over;
+    Aim(*e, over, position);
+    e->pointerPressRaycast = e->pointerCurrentRaycast;
+    e->pressEventCamera = e->enterEventCamera;
     HandleEnterExit(e, over);
 
     auto pressed = ExecuteHierarchy<IPointerDownHandler>(over, e, &IPointerDownHandler::OnPointerDown);
@@ -143,6 +159,7 @@ void UIInput::Move(const std::shared_ptr<GameObject>& over, const Vector2& posit
     PointerState& s = StateOf(pointerId);
     const PointerEventPtr e = s.data;
     MoveTo(*e, position);
+    Aim(*e, over, position);
     HandleEnterExit(e, over);
     if (!s.pressed || !IsAlive(e->pointerDrag)) return;
     if (!e->dragging) {
@@ -165,6 +182,7 @@ void UIInput::Release(const std::shared_ptr<GameObject>& over, const Vector2& po
     const PointerEventPtr e = s.data;
     if (!s.pressed) return;
     MoveTo(*e, position);
+    Aim(*e, over, position);
     HandleEnterExit(e, over);
     s.pressed = false;
 
@@ -239,17 +257,26 @@ bool UIInput::EndEdit(const std::shared_ptr<InputField>& field) {
 }
 
 std::shared_ptr<GameObject> UIInput::RaycastAt(const Vector2& position) {
-    std::shared_ptr<Graphic> best;
-    std::vector<int64_t> bestKey;
+    auto hits = RaycastAll(position);
+    return hits.empty() ? nullptr : hits.front().gameObject;
+}
+
+std::vector<RaycastResult> UIInput::RaycastAll(const Vector2& position) {
+    Canvas::PlaceCameraCanvases();
+    std::vector<std::pair<std::vector<int64_t>, std::shared_ptr<GameObject>>> found;
     for (const auto& g : Graphic::ActiveGraphics()) {
         if (!g->raycastTarget || !g->ContainsScreenPoint(position)) continue;
-        auto key = DrawKey(*g);
-        if (!best || key > bestKey) {
-            best = g;
-            bestKey = std::move(key);
-        }
+        auto t = g->transform();
+        if (!t || !CanvasGroup::BlocksRaycastsAt(*t)) continue;
+        if (!g->IsRaycastLocationValid(position, RectTransformUtility::EventCameraOf(*t))) continue;
+        found.emplace_back(DrawKey(*g), g->gameObject());
     }
-    return best ? best->gameObject() : nullptr;
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<RaycastResult> out;
+    out.reserve(found.size());
+    for (auto& f : found)
+        out.push_back(RaycastResult{std::move(f.second), position, static_cast<int32_t>(out.size())});
+    return out;
 }
 
 PointerEventPtr UIInput::PointerData(int32_t pointerId) {

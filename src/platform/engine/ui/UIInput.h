@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../GameObject.h"
 #include "EventHandlers.h"
@@ -66,6 +67,10 @@ public:
     // The object of the top-most active raycast-target graphic whose rectangle holds the
     // screen point (canvas sorting order first, then the later in the hierarchy), or null.
     static std::shared_ptr<GameObject> RaycastAt(const Vector2& position);
+    // Every such graphic's object, front first. A graphic is seen through its canvas's camera
+    // (inside that camera's viewport), not under a canvas group that lets raycasts through,
+    // and only where its own location test agrees (an image's alpha threshold, for example).
+    static std::vector<RaycastResult> RaycastAll(const Vector2& position);
 
     // The record of a pointer the dispatcher knows, or null.
     static PointerEventPtr PointerData(int32_t pointerId);

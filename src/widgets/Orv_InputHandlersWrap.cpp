@@ -1,0 +1,121 @@
+// The input handlers as scripts see them: drags, clicks with hand-on, drag copies, drops, the
+// back key (module Orv) and click-or-long-press (global).
+#include "engine/Camera.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "lua/Bind.h"
+#include "lua/Stack.h"
+#include "scripting/Wraps.h"
+#include "widgets/Drag.h"
+#include "widgets/LongPressOrClickEventTrigger.h"
+#include "widgets/UIClickHandler.h"
+#include "widgets/UIDragHandler.h"
+#include "widgets/UIDragable.h"
+#include "widgets/UIDropable.h"
+#include "widgets/UIKeyHandler.h"
+
+using namespace Orv;
+using engine::PointerEventData;
+using engine::RectTransform;
+
+namespace {
+
+// handler:PointToLocalPointInRectangle(eventData, rectTransform, _, _) -> x, y: the pointer's
+// screen position in the rectangle's local space through the main camera; (0, 0) off its plane
+// or for a missing event or rectangle.
+int PointToLocalPointInRectangle(lua_State* L) {
+    auto e = lua::Check<std::shared_ptr<PointerEventData>>(L, 2);
+    auto rect = lua::Check<std::shared_ptr<RectTransform>>(L, 3);
+    engine::Vector2 local{0, 0};
+    if (e && engine::IsAlive(rect) &&
+        !engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, e->position, engine::Camera::main(), local))
+        local = {0, 0};
+    lua_pushnumber(L, local.x);
+    lua_pushnumber(L, local.y);
+    return 2;
+}
+
+}  // namespace
+
+void Orv_DragWrap::Register(lua::Registrar& r) {
+    r.BeginClass<Drag, engine::Behaviour>("Drag");
+    r.RegFunction("OnDrag", lua::Method<&Drag::OnDrag>);
+    r.RegFunction("OnBeginDrag", lua::Method<&Drag::OnBeginDrag>);
+    r.RegFunction("OnEndDrag", lua::Method<&Drag::OnEndDrag>);
+    r.RegFunction("OnPointerClick", lua::Method<&Drag::OnPointerClick>);
+    r.RegVar("OnDraging", lua::Getter<&Drag::OnDraging>, lua::Setter<&Drag::OnDraging>);
+    r.RegVar("OnDragBegin", lua::Getter<&Drag::OnDragBegin>, lua::Setter<&Drag::OnDragBegin>);
+    r.RegVar("OnDragEnd", lua::Getter<&Drag::OnDragEnd>, lua::Setter<&Drag::OnDragEnd>);
+    r.RegVar("OnClick", lua::Getter<&Drag::OnClick>, lua::Setter<&Drag::OnClick>);
+    r.EndClass();
+}
+
+void Orv_UIClickHandlerWrap::Register(lua::Registrar& r) {
+    r.BeginClass<UIClickHandler, engine::Behaviour>("UIClickHandler");
+    r.RegFunction("OnPointerClick", lua::Method<&UIClickHandler::OnPointerClick>);
+    r.RegFunction("PointToLocalPointInRectangle", lua::Raw<&PointToLocalPointInRectangle>, lua::MemberKind::Instance);
+    r.RegVar("enableEventPass", lua::Getter<&UIClickHandler::enableEventPass>,
+             lua::Setter<&UIClickHandler::enableEventPass>);
+    r.RegVar("EnablePassAll", lua::Getter<&UIClickHandler::EnablePassAll>, lua::Setter<&UIClickHandler::EnablePassAll>);
+    r.RegVar("OnUIClick", lua::Getter<&UIClickHandler::OnUIClick>, lua::Setter<&UIClickHandler::OnUIClick>);
+    r.EndClass();
+}
+
+void Orv_UIDragHandlerWrap::Register(lua::Registrar& r) {
+    r.BeginClass<UIDragHandler, engine::Behaviour>("UIDragHandler");
+    r.RegFunction("OnBeginDrag", lua::Method<&UIDragHandler::OnBeginDrag>);
+    r.RegFunction("OnDrag", lua::Method<&UIDragHandler::OnDrag>);
+    r.RegFunction("OnEndDrag", lua::Method<&UIDragHandler::OnEndDrag>);
+    r.RegFunction("PointToLocalPointInRectangle", lua::Raw<&PointToLocalPointInRectangle>, lua::MemberKind::Instance);
+    r.RegVar("OnUIBeginDrag", lua::Getter<&UIDragHandler::OnUIBeginDrag>, lua::Setter<&UIDragHandler::OnUIBeginDrag>);
+    r.RegVar("OnUIDrag", lua::Getter<&UIDragHandler::OnUIDrag>, lua::Setter<&UIDragHandler::OnUIDrag>);
+    r.RegVar("OnUIEndDrag", lua::Getter<&UIDragHandler::OnUIEndDrag>, lua::Setter<&UIDragHandler::OnUIEndDrag>);
+    r.EndClass();
+}
+
+void Orv_UIDragableWrap::Register(lua::Registrar& r) {
+    r.BeginClass<UIDragable, engine::Behaviour>("UIDragable");
+    r.RegFunction("OnBeginDrag", lua::Method<&UIDragable::OnBeginDrag>);
+    r.RegFunction("OnDrag", lua::Method<&UIDragable::OnDrag>);
+    r.RegFunction("OnEndDrag", lua::Method<&UIDragable::OnEndDrag>);
+    r.RegVar("copyPrefab", lua::Getter<&UIDragable::copyPrefab>, lua::Setter<&UIDragable::copyPrefab>);
+    r.RegVar("container", lua::Getter<&UIDragable::container>, lua::Setter<&UIDragable::container>);
+    r.RegVar("renderCam", lua::Getter<&UIDragable::renderCam>, lua::Setter<&UIDragable::renderCam>);
+    r.RegVar("beginHandler", lua::Getter<&UIDragable::beginHandler>, lua::Setter<&UIDragable::beginHandler>);
+    r.RegVar("endHandler", lua::Getter<&UIDragable::endHandler>, lua::Setter<&UIDragable::endHandler>);
+    r.EndClass();
+}
+
+void Orv_UIDropableWrap::Register(lua::Registrar& r) {
+    r.BeginClass<UIDropable, engine::Behaviour>("UIDropable");
+    r.RegFunction("OnPointerEnter", lua::Method<&UIDropable::OnPointerEnter>);
+    r.RegFunction("OnDrop", lua::Method<&UIDropable::OnDrop>);
+    r.RegFunction("OnPointerExit", lua::Method<&UIDropable::OnPointerExit>);
+    r.RegVar("enterHandler", lua::Getter<&UIDropable::enterHandler>, lua::Setter<&UIDropable::enterHandler>);
+    r.RegVar("exitHandler", lua::Getter<&UIDropable::exitHandler>, lua::Setter<&UIDropable::exitHandler>);
+    r.RegVar("dropHandler", lua::Getter<&UIDropable::dropHandler>, lua::Setter<&UIDropable::dropHandler>);
+    r.EndClass();
+}
+
+void Orv_UIKeyHandlerWrap::Register(lua::Registrar& r) {
+    r.BeginClass<UIKeyHandler, engine::Behaviour>("UIKeyHandler");
+    r.RegVar("OnUIKeyEscapeCallback", lua::Getter<&UIKeyHandler::OnUIKeyEscapeCallback>,
+             lua::Setter<&UIKeyHandler::OnUIKeyEscapeCallback>);
+    r.EndClass();
+}
+
+void LongPressOrClickEventTriggerWrap::Register(lua::Registrar& r) {
+    using T = LongPressOrClickEventTrigger;
+    r.BeginClass<T, engine::Behaviour>("LongPressOrClickEventTrigger");
+    r.RegFunction("OnPointerDown", lua::Method<&T::OnPointerDown>);
+    r.RegFunction("OnPointerUp", lua::Method<&T::OnPointerUp>);
+    r.RegFunction("OnPointerExit", lua::Method<&T::OnPointerExit>);
+    r.RegFunction("OnPointerClick", lua::Method<&T::OnPointerClick>);
+    r.RegVar("durationThreshold", lua::Getter<&T::durationThreshold>, lua::Setter<&T::durationThreshold>);
+    r.RegVar("onLongPress", lua::Getter<&T::onLongPress>, nullptr);
+    r.RegVar("onClick", lua::Getter<&T::onClick>, nullptr);
+    r.RegVar("onLongPressExit", lua::Getter<&T::onLongPressExit>, nullptr);
+    r.RegVar("OnLongPressBegin", lua::Getter<&T::OnLongPressBegin>, lua::Setter<&T::OnLongPressBegin>);
+    r.RegVar("OnClick", lua::Getter<&T::OnClick>, lua::Setter<&T::OnClick>);
+    r.RegVar("OnLongPressExit", lua::Getter<&T::OnLongPressExit>, lua::Setter<&T::OnLongPressExit>);
+    r.EndClass();
+}
