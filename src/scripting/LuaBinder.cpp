@@ -46,7 +46,7 @@ constexpr Entry kGlobalClasses[] = {
     {"GestureSlider", nullptr},
     {"WaterWaveEffect", nullptr},
     {"CombineTest", nullptr},
-    {"UIDrawRadar", nullptr},
+    {"UIDrawRadar", &UIDrawRadarWrap::Register},
     {"AnimatorCtrl", nullptr},
     {"SpineObjSortCtrl", &SpineObjSortCtrlWrap::Register},
     {"TimelineCtrl", nullptr},
@@ -97,6 +97,7 @@ constexpr Entry kEngineClasses[] = {
     {"PlayableAsset", &Engine_PlayableAssetWrap::Register},
     {"AudioClip", &Engine_AudioClipWrap::Register},
     {"AudioSource", &Engine_AudioSourceWrap::Register},
+    {"Canvas", &Engine_CanvasWrap::Register},
 };
 
 // The engine module's UI sub-modules.
@@ -115,6 +116,7 @@ constexpr Entry kEngineUiClasses[] = {
     {"Scrollbar", &Engine_UI_ScrollbarWrap::Register},
     {"InputField", &Engine_UI_InputFieldWrap::Register},
     {"ScrollRect", &Engine_UI_ScrollRectWrap::Register},
+    {"MeshBuilder", &Engine_UI_MeshBuilderWrap::Register},
 };
 constexpr Entry kEngineEventClasses[] = {
     {"UIEvent", &Engine_Events_UIEventWrap::Register},
@@ -142,7 +144,7 @@ constexpr Entry kOrvClasses[] = {
     {"KelDirectoryStringString", &Orv_KelDirectoryStringStringWrap::Register},
     {"Live2dModel", nullptr},
     {"Live2dPlayer", nullptr},
-    {"UIHelper", nullptr},
+    {"UIHelper", &Orv_UIHelperWrap::Register},
     {"TiledMapComponent", nullptr},
     {"SDKCenter", &Orv_SDKCenterWrap::Register},
     {"Account", &Orv_AccountWrap::Register},

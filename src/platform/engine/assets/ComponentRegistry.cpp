@@ -199,7 +199,8 @@ void RegisterEngineTypes() {
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Field("sortingLayerName", &Canvas::sortingLayerName)
         .Field("overrideSorting", &Canvas::overrideSorting)
-        .Field("worldCamera", &Canvas::worldCamera);
+        .Field("worldCamera", &Canvas::worldCamera)
+        .Field("additionalShaderChannels", &Canvas::additionalShaderChannels);
     ComponentRegistry::Register<Renderer>("Renderer", nullptr)
         .Field("sortingLayerName", &Renderer::sortingLayerName)
         .Field("sortingOrder", &Renderer::sortingOrder)
@@ -211,7 +212,8 @@ void RegisterEngineTypes() {
         .Field("referenceResolution", &CanvasScaler::referenceResolution)
         .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
         .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
-        .Field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit);
+        .Field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit)
+        .Field("scaleFactor", &CanvasScaler::scaleFactor);
     RegisterEnumNames<Camera::ClearFlags>({{"Skybox", Camera::ClearFlags::Skybox},
                                            {"SolidColor", Camera::ClearFlags::SolidColor},
                                            {"Depth", Camera::ClearFlags::Depth},

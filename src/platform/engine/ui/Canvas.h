@@ -20,6 +20,12 @@ public:
     bool overrideSorting = false;
     // The camera that draws a screen-space-camera or world-space canvas.
     std::shared_ptr<Camera> worldCamera;
+    // Shader channels passed beyond the position, colour and first texture coordinate.
+    enum AdditionalCanvasShaderChannels { None = 0, TexCoord1 = 1, TexCoord2 = 2, TexCoord3 = 4, Normal = 8, Tangent = 16 };
+    int additionalShaderChannels = None;
+
+    // UI units to screen pixels: the scaler's on this object, else 1.
+    float scaleFactor() const;
 
     // Rebuilds the meshes of every dirty UI graphic now (this happens by itself before each
     // frame is drawn).
@@ -37,6 +43,13 @@ public:
     float matchWidthOrHeight = 0;
     // Pixels of a sprite that make one UI unit, for sprites whose own density is the default.
     float referencePixelsPerUnit = 100;
+    // The factor of ConstantPixelSize.
+    float scaleFactor = 1;
+
+    // The canvas's factor for the current screen: a fixed one, or the reference resolution fitted
+    // to the screen (width and height matched on a logarithmic scale, or the smaller or larger
+    // of the two ratios). A reference of 0 or a non-finite result gives 1.
+    float ComputeScaleFactor() const;
 };
 
 }  // namespace engine

@@ -1,0 +1,13 @@
+// The radar chart and the UI follower as scripts see them (global table).
+#include "lua/Bind.h"
+#include "scripting/Wraps.h"
+#include "widgets/UIDrawRadar.h"
+
+void UIDrawRadarWrap::Register(lua::Registrar& r) {
+    r.BeginClass<UIDrawRadar, engine::Behaviour>("UIDrawRadar");
+    r.RegFunction("UpdateDate", lua::Method<&UIDrawRadar::UpdateDate>);
+    r.RegFunction("Refresh", lua::Method<&UIDrawRadar::Refresh>);
+    r.RegFunction("ModifyMesh", lua::Method<&UIDrawRadar::ModifyMesh>);
+    r.RegVar("meshColor", lua::Getter<&UIDrawRadar::meshColor>, lua::Setter<&UIDrawRadar::meshColor>);
+    r.EndClass();
+}
