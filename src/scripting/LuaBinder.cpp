@@ -316,6 +316,7 @@ void LuaBinder::Bind(lua::State& state) {
 
     r.BeginModule("Bridge");
     Bridge_DelegateWrap::Register(r);
+    Bridge_ReflectionWrap::Register(r);
     r.EndModule();
     // The tweening library's module.
     r.BeginModule("Tween");

@@ -186,5 +186,7 @@ ORV_DECLARE_WRAP(UIDrawRadarWrap);
 ORV_DECLARE_WRAP(UIFollowWrap);
 ORV_DECLARE_WRAP(Engine_UI_MeshBuilderWrap);
 ORV_DECLARE_WRAP(Engine_CanvasWrap);
+// The bridge module's reflection access.
+ORV_DECLARE_WRAP(Bridge_ReflectionWrap);
 
 #undef ORV_DECLARE_WRAP
