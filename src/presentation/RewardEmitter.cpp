@@ -12,6 +12,7 @@
 #include "engine/Transform.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "widgets/UIRoot2d.h"
 
 int32_t RewardEmitter::_s_rewardEmitterId = 0;
@@ -181,6 +182,46 @@ void RewardEmitter::SampleBackedParam(RewardParticle& p) {
 
 bool RewardEmitter::CollectTarget(engine::Vector2& out) const {
     if (!engine::IsAlive(m_img) || !engine::IsAlive(uiCamera)) return false;
-    out = {0, 0};
-    return false;
+    return engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(m_img->rectTransform(), endPosition,
+                                                                           uiCamera, out);
+}
+
+void RewardEmitter::Launch(const GameObjectPtr& tmpl, const CameraPtr& startCamera, const CameraPtr& uiCam,
+                           const engine::Vector3& start, const engine::Vector3& end,
+                           const std::shared_ptr<engine::Sprite>& icon, Callback f1, Callback f2, Callback f3) {
+    // Everything that is needed is checked first, so a refusal leaves no emitter behind.
+    if (!engine::IsAlive(tmpl)) throw std::invalid_argument("RewardEmitter: no emitter template");
+    auto root = Orv::UIRoot2d::GetInstance();
+    if (!root || !engine::IsAlive(root->lowPriorityLayer))
+        throw std::invalid_argument("RewardEmitter: no UI root with a low-priority layer");
+    auto canvasObject = engine::GameObject::Find("2dUICanvas");
+    auto canvasRect = canvasObject ? std::dynamic_pointer_cast<engine::RectTransform>(canvasObject->transform()) : nullptr;
+    if (!canvasRect) throw std::invalid_argument("RewardEmitter: no UI object \"2dUICanvas\"");
+    if (!engine::IsAlive(startCamera) || !engine::IsAlive(uiCam)) throw std::invalid_argument("RewardEmitter: no camera");
+
+    auto emitter = Spawn(tmpl);
+    emitter->endPosition = engine::RectTransformUtility::WorldToScreenPoint(emitter->uiCamera, end);
+    emitter->m_itemSprite = icon;
+    emitter->m_particleTotalCount = std::max(0, engine::Random::Range(emitter->m_particleMinCount, emitter->m_particleMaxCount));
+    const engine::Vector2 screenStart = engine::RectTransformUtility::WorldToScreenPoint(startCamera, start);
+    engine::Vector2 local{0, 0};
+    if (engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(canvasRect, screenStart, uiCam, local))
+        emitter->transform()->SetLocalPosition({local.x, local.y, 0});
+    emitter->luaCallback1 = std::move(f1);
+    emitter->luaCallback2 = std::move(f2);
+    emitter->luaCallback3 = std::move(f3);
+    emitter->transform()->SetAsFirstSibling();
+    if (emitter->luaCallback3) emitter->luaCallback3(emitter->m_particleTotalCount);
+}
+
+void RewardEmitter::Show(const GameObjectPtr& tmpl, const CameraPtr& world, const CameraPtr& ui,
+                         const engine::Vector3& start, const engine::Vector3& end,
+                         const std::shared_ptr<engine::Sprite>& icon, Callback f1, Callback f2, Callback f3) {
+    Launch(tmpl, world, ui, start, end, icon, std::move(f1), std::move(f2), std::move(f3));
+}
+
+void RewardEmitter::ShowFromUI(const GameObjectPtr& tmpl, const CameraPtr&, const CameraPtr& ui,
+                               const engine::Vector3& start, const engine::Vector3& end,
+                               const std::shared_ptr<engine::Sprite>& icon, Callback f1, Callback f2, Callback f3) {
+    Launch(tmpl, ui, ui, start, end, icon, std::move(f1), std::move(f2), std::move(f3));
 }

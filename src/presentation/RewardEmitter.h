@@ -94,6 +94,15 @@ public:
     // root's low-priority layer keeping its local values and turns edit mode off; null without a
     // template, the UI root or its layer, or a RewardEmitter on the copy (std::invalid_argument).
     static std::shared_ptr<RewardEmitter> Spawn(const GameObjectPtr& tmpl);
+    // A fly-out from a point of the world (through the world camera) or of the UI (through the
+    // UI camera; the world camera is not used) into the end point's place on the screen. No
+    // template, UI root, "2dUICanvas" or argument camera: std::invalid_argument, no emitter.
+    static void Show(const GameObjectPtr& tmpl, const CameraPtr& world, const CameraPtr& ui, const engine::Vector3& start,
+                     const engine::Vector3& end, const std::shared_ptr<engine::Sprite>& icon, Callback f1, Callback f2,
+                     Callback f3);
+    static void ShowFromUI(const GameObjectPtr& tmpl, const CameraPtr& world, const CameraPtr& ui,
+                           const engine::Vector3& start, const engine::Vector3& end,
+                           const std::shared_ptr<engine::Sprite>& icon, Callback f1, Callback f2, Callback f3);
     // Spawn, then the callback with the emitter (when given).
     static void Create(const GameObjectPtr& tmpl, const std::function<void(const std::shared_ptr<RewardEmitter>&)>& callback);
 
@@ -115,6 +124,9 @@ private:
     void Emit();
     void Arrive(size_t index, int32_t inFlight);
     void End();
+    static void Launch(const GameObjectPtr& tmpl, const CameraPtr& startCamera, const CameraPtr& uiCam,
+                       const engine::Vector3& start, const engine::Vector3& end, const std::shared_ptr<engine::Sprite>& icon,
+                       Callback f1, Callback f2, Callback f3);
     // endPosition in the local space of m_img's rectangle through uiCamera; false without
     // either.
     bool CollectTarget(engine::Vector2& out) const;

@@ -13,6 +13,19 @@ namespace {
 
 using GameObjectPtr = std::shared_ptr<engine::GameObject>;
 
+// A script function as an emitter callback: called protected; its error is raised in the step.
+RewardEmitter::Callback ScriptCallback(const lua::FunctionRef& f) {
+    if (!f) return nullptr;
+    return [fn = f](int32_t n) mutable { fn.Call<void>(n); };
+}
+
+template <auto Op>
+void ShowBy(const GameObjectPtr& tmpl, const std::shared_ptr<engine::Camera>& world, const std::shared_ptr<engine::Camera>& ui,
+            const engine::Vector3& start, const engine::Vector3& end, const std::shared_ptr<engine::Sprite>& icon,
+            lua::FunctionRef f1, lua::FunctionRef f2, lua::FunctionRef f3) {
+    Op(tmpl, world, ui, start, end, icon, ScriptCallback(f1), ScriptCallback(f2), ScriptCallback(f3));
+}
+
 void Create(const GameObjectPtr& tmpl, lua::FunctionRef callback) {
     RewardEmitter::Create(tmpl, [&](const std::shared_ptr<RewardEmitter>& e) {
         if (callback) callback.Call<void>(lua::Opaque<RewardEmitter>{e});
@@ -48,6 +61,8 @@ void RegisterRewardEmitter() {
             .Field("m_editMode", &RewardEmitter::m_editMode)
             .Field("m_itemSprite", &RewardEmitter::m_itemSprite);
         Reflection::RegisterStatic("RewardEmitter", "Create", lua::Function<&Create>.fn);
+        Reflection::RegisterStatic("RewardEmitter", "Show", lua::Function<&ShowBy<&RewardEmitter::Show>>.fn);
+        Reflection::RegisterStatic("RewardEmitter", "ShowFromUI", lua::Function<&ShowBy<&RewardEmitter::ShowFromUI>>.fn);
         return true;
     }();
     (void)registered;

@@ -66,7 +66,7 @@ constexpr Entry kGlobalClasses[] = {
     {"MapObjectScript", nullptr},
     {"Slide3DComponent", nullptr},
     {"MonuseEvent", nullptr},
-    {"UIFollow", nullptr},
+    {"UIFollow", &UIFollowWrap::Register},
     {"RayCastHitControl", nullptr},
     {"UiPinchZoom", nullptr},
     {"SilentUpdateMgr", nullptr},
@@ -97,6 +97,7 @@ constexpr Entry kEngineClasses[] = {
     {"PlayableAsset", &Engine_PlayableAssetWrap::Register},
     {"AudioClip", &Engine_AudioClipWrap::Register},
     {"AudioSource", &Engine_AudioSourceWrap::Register},
+    {"Camera", &Engine_CameraWrap::Register},
     {"Canvas", &Engine_CanvasWrap::Register},
 };
 

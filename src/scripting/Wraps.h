@@ -132,6 +132,7 @@ ORV_DECLARE_WRAP(Engine_BindingAssetWrap);
 ORV_DECLARE_WRAP(Engine_PlayableAssetWrap);
 ORV_DECLARE_WRAP(Engine_AudioClipWrap);
 ORV_DECLARE_WRAP(Engine_AudioSourceWrap);
+ORV_DECLARE_WRAP(Engine_CameraWrap);
 
 // The engine stand-in's UI (modules "Engine.UI", "Engine.Events", "Engine.EventSystems"; the
 // rich-text mesh text in the global table).

@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "widgets/Grey.h"
 #include "widgets/UIDrawRadar.h"
+#include "widgets/UIFollow.h"
 
 namespace Orv {
 
@@ -131,6 +132,9 @@ void RegisterUiEffectTypes() {
             .Field("meshColor", &UIDrawRadar::meshColor)
             .Field("maxValue", &UIDrawRadar::maxValue)
             .Field("values", &UIDrawRadar::values);
+        ComponentRegistry::Register<UIFollow>("UIFollow")
+            .Field("target", &UIFollow::target)
+            .Field("canvas", &UIFollow::canvas);
         engine::RecordType<TileImage>::Define("TileImage")
             .Field("Id", &TileImage::Id)
             .Field("Width", &TileImage::Width)

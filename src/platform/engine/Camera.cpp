@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "EnabledList.h"
+#include "GameObject.h"
 #include "Screen.h"
+#include "Transform.h"
 
 namespace engine {
 
@@ -36,6 +38,81 @@ int Camera::pixelHeight() const { return static_cast<int>(std::lround(pixelRect(
 float Camera::aspect() const {
     const Rect p = pixelRect();
     return p.height > 0 ? p.width / p.height : 1.0f;
+}
+
+std::shared_ptr<Camera> Camera::main() {
+    for (const auto& cam : Enabled().Live()) {
+        auto go = cam->gameObject();
+        if (go && go->tag == "MainCamera") return cam;
+    }
+    return nullptr;
+}
+
+Vector3 Camera::ToCameraSpace(const Vector3& world) const {
+    auto t = transform();
+    if (!t) return world;
+    return t->rotation().Inverse().Rotate(world - t->position());
+}
+
+Vector3 Camera::FromCameraSpace(const Vector3& local) const {
+    auto t = transform();
+    if (!t) return local;
+    return t->position() + t->rotation().Rotate(local);
+}
+
+float Camera::HalfHeight() const {
+    if (orthographic) return orthographicSize;
+    constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+    return std::tan(fieldOfView * 0.5f * kDegToRad);
+}
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+    const Vector3 c = ToCameraSpace(world);
+    // A perspective point divides by its depth; on the camera's plane it has no projection.
+    const float halfH = orthographic ? HalfHeight() : HalfHeight() * c.z;
+    const float halfW = halfH * aspect();
+    const float nx = halfW != 0 ? c.x / halfW : 0;
+    const float ny = halfH != 0 ? c.y / halfH : 0;
+    return {(nx + 1) * 0.5f, (ny + 1) * 0.5f, c.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(const Vector3& v) const {
+    const float halfH = orthographic ? HalfHeight() : HalfHeight() * v.z;
+    const float halfW = halfH * aspect();
+    return FromCameraSpace({(v.x * 2 - 1) * halfW, (v.y * 2 - 1) * halfH, v.z});
+}
+
+Vector3 Camera::ViewportToScreenPoint(const Vector3& v) const {
+    const Rect p = pixelRect();
+    return {p.x + v.x * p.width, p.y + v.y * p.height, v.z};
+}
+
+Vector3 Camera::ScreenToViewportPoint(const Vector3& s) const {
+    const Rect p = pixelRect();
+    return {p.width != 0 ? (s.x - p.x) / p.width : 0, p.height != 0 ? (s.y - p.y) / p.height : 0, s.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+
+Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+
+Ray Camera::ViewportPointToRay(const Vector3& v) const {
+    const Vector3 onNear = ViewportToWorldPoint({v.x, v.y, nearClipPlane});
+    if (orthographic) {
+        auto t = transform();
+        return Ray(onNear, t ? t->rotation().Rotate({0, 0, 1}) : Vector3{0, 0, 1});
+    }
+    auto t = transform();
+    const Vector3 eye = t ? t->position() : Vector3{};
+    return Ray(onNear, onNear - eye);
+}
+
+Ray Camera::ScreenPointToRay(const Vector3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+
+float Camera::WorldUnitsPerPixel(float distance) const {
+    const float h = pixelRect().height;
+    if (h <= 0) return 0;
+    return (orthographic ? HalfHeight() : HalfHeight() * distance) * 2 / h;
 }
 
 void Camera::OnEnable() { Enabled().Add(std::static_pointer_cast<Camera>(shared_from_this())); }

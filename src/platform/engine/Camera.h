@@ -2,7 +2,13 @@
 // The camera component: what a camera sees (orthographic size or vertical field of view, the
 // clipping planes) and where on the screen it draws (its viewport rectangle, in fractions of
 // the screen). Nothing is drawn; every value is kept so that the code sizing or moving a camera
-// can be checked. Main thread only.
+// can be checked, and points move between world, viewport and screen through the camera's real
+// projection. Main thread only.
+//
+// The camera looks along its transform's forward axis (+z rotated by its rotation), +y up.
+// Screen points are pixels from the screen's bottom-left corner with z the distance in front of
+// the camera along that axis; viewport points are fractions of the camera's viewport rectangle
+// with the same z.
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +48,23 @@ public:
     // Width over height of the viewport in pixels.
     float aspect() const;
 
+    // The first enabled camera, in enable order, whose object is tagged "MainCamera"; null when
+    // there is none.
+    static std::shared_ptr<Camera> main();
+
+    Vector3 WorldToScreenPoint(const Vector3& world) const;
+    Vector3 WorldToViewportPoint(const Vector3& world) const;
+    Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+    Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
+    Vector3 ScreenToViewportPoint(const Vector3& screen) const;
+    Vector3 ViewportToScreenPoint(const Vector3& viewport) const;
+    // The ray from the near clipping plane through the screen (or viewport) point: along the
+    // forward axis for an orthographic camera, away from the camera's position otherwise.
+    Ray ScreenPointToRay(const Vector3& screen) const;
+    Ray ViewportPointToRay(const Vector3& viewport) const;
+    // World units that one screen pixel covers at a distance in front of the camera.
+    float WorldUnitsPerPixel(float distance) const;
+
     // The enabled cameras of active objects, in the order they were enabled.
     static std::vector<std::shared_ptr<Camera>> allCameras();
     static int allCamerasCount();
@@ -51,6 +74,13 @@ protected:
     void OnDisable() override;
 
 private:
+    // Camera space: x right, y up, z forward, from the camera's position.
+    Vector3 ToCameraSpace(const Vector3& world) const;
+    Vector3 FromCameraSpace(const Vector3& local) const;
+    // Half the view's height and width at one unit of distance (perspective) or in all
+    // (orthographic).
+    float HalfHeight() const;
+
     Rect m_rect{0, 0, 1, 1};
 };
 

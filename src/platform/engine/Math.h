@@ -30,6 +30,11 @@ struct Vector3 {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
     float Magnitude() const { return std::sqrt(Dot(*this, *this)); }
+    // This vector with length 1; zero stays zero.
+    Vector3 Normalized() const {
+        const float m = Magnitude();
+        return m > 0 ? *this / m : Vector3{};
+    }
     static constexpr Vector3 zero() { return {0, 0, 0}; }
     static constexpr Vector3 one() { return {1, 1, 1}; }
 };
@@ -84,6 +89,39 @@ struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
     constexpr bool operator==(const Rect& o) const {
         return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+    // Edges included.
+    constexpr bool Contains(const Vector2& p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
+};
+
+// A half-line from an origin along a direction of length 1.
+struct Ray {
+    Vector3 origin;
+    Vector3 direction{0, 0, 1};
+    constexpr Ray() = default;
+    Ray(const Vector3& o, const Vector3& d) : origin(o), direction(d.Normalized()) {}
+    constexpr Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+// The points p with Dot(normal, p) + distance = 0.
+struct Plane {
+    Vector3 normal{0, 0, 1};
+    float distance = 0;
+    constexpr Plane() = default;
+    Plane(const Vector3& n, const Vector3& point) : normal(n.Normalized()), distance(-Vector3::Dot(normal, point)) {}
+    // The distance along the ray to the plane; false (and 0) when the ray runs parallel to the
+    // plane or meets it behind its origin.
+    bool Raycast(const Ray& ray, float& enter) const {
+        const float along = Vector3::Dot(ray.direction, normal);
+        const float to = -Vector3::Dot(ray.origin, normal) - distance;
+        enter = 0;
+        if (std::fabs(along) < 1e-6f) return false;
+        const float t = to / along;
+        if (!std::isfinite(t) || t < 0) return false;
+        enter = t;
+        return true;
     }
 };
 

@@ -20,16 +20,34 @@ public:
     bool overrideSorting = false;
     // The camera that draws a screen-space-camera or world-space canvas.
     std::shared_ptr<Camera> worldCamera;
+    // How far in front of its camera a screen-space-camera canvas stands.
+    float planeDistance = 100;
     // Shader channels passed beyond the position, colour and first texture coordinate.
     enum AdditionalCanvasShaderChannels { None = 0, TexCoord1 = 1, TexCoord2 = 2, TexCoord3 = 4, Normal = 8, Tangent = 16 };
     int additionalShaderChannels = None;
 
-    // UI units to screen pixels: the scaler's on this object, else 1.
+    // The canvas drawing this one's objects: the top-most enabled canvas from here up (this one
+    // when none is above it).
+    std::shared_ptr<Canvas> rootCanvas() const;
+    // UI units per screen pixel's worth of canvas: the canvas scaler's factor on this object
+    // (1 without one) for the screen or, for a camera canvas, the camera's viewport.
     float scaleFactor() const;
+    // A screen-space-camera root canvas with a live camera stands planeDistance in front of it,
+    // turned as the camera, sized to its viewport in UI units and scaled so that one UI unit
+    // times scaleFactor covers one pixel: a point of the canvas drawn at screen pixel p is the
+    // point the camera's ray through p meets. Other canvases are left as they are.
+    void PlaceInCameraView();
+    // Places every enabled screen-space-camera root canvas (done before each raycast, at each
+    // enable and by ForceUpdateCanvases).
+    static void PlaceCameraCanvases();
 
     // Rebuilds the meshes of every dirty UI graphic now (this happens by itself before each
     // frame is drawn).
     static void ForceUpdateCanvases();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 class CanvasScaler : public Behaviour {
@@ -43,13 +61,11 @@ public:
     float matchWidthOrHeight = 0;
     // Pixels of a sprite that make one UI unit, for sprites whose own density is the default.
     float referencePixelsPerUnit = 100;
-    // The factor of ConstantPixelSize.
+    // ConstantPixelSize's factor.
     float scaleFactor = 1;
 
-    // The canvas's factor for the current screen: a fixed one, or the reference resolution fitted
-    // to the screen (width and height matched on a logarithmic scale, or the smaller or larger
-    // of the two ratios). A reference of 0 or a non-finite result gives 1.
-    float ComputeScaleFactor() const;
+    // The factor for a screen (or viewport) of the given size in pixels.
+    float FactorFor(float width, float height) const;
 };
 
 }  // namespace engine

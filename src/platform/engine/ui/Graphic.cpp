@@ -10,6 +10,7 @@
 #include "../assets/Sprite.h"
 #include "../assets/Texture2D.h"
 #include "Canvas.h"
+#include "RectTransformUtility.h"
 
 namespace engine::ui {
 
@@ -150,10 +151,12 @@ void Graphic::Rebuild() {
 }
 
 bool Graphic::ContainsScreenPoint(const Vector2& p) const {
-    auto t = transform();
-    if (!t) return false;
-    const Rect r = WorldRectOf(*t);
-    return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+    auto rt = rectTransform();
+    if (!rt) return false;
+    // A camera's canvas is hit only inside that camera's viewport.
+    auto cam = RectTransformUtility::EventCameraOf(*rt);
+    if (cam && !cam->pixelRect().Contains(p)) return false;
+    return RectTransformUtility::RectangleContainsScreenPoint(rt, p, cam);
 }
 
 void Graphic::RebuildDirtyGraphics() {
@@ -308,5 +311,3 @@ void RawImage::OnPopulateMesh(std::vector<UIVertex>& vertices) {
 }
 
 }  // namespace engine::ui
-
-void engine::Canvas::ForceUpdateCanvases() { engine::ui::Graphic::RebuildDirtyGraphics(); }

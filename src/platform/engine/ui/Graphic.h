@@ -114,7 +114,8 @@ public:
     // How many times the mesh was built.
     int rebuildCount() const { return m_rebuildCount; }
 
-    // Whether a screen point lies in the graphic's world rectangle.
+    // Whether a screen point lies in the graphic's rectangle, seen through the camera of its
+    // canvas (none for an overlay canvas).
     bool ContainsScreenPoint(const Vector2& p) const;
 
     // Rebuilds every dirty graphic that is active and enabled.

@@ -3,14 +3,14 @@
 #include "../GameObject.h"
 #include "../Transform.h"
 #include "Graphic.h"
+#include "RectTransformUtility.h"
 
 namespace engine::ui {
 
 bool RectClip::Contains(const Vector2& p) const {
-    auto t = transform();
-    if (!t) return false;
-    const Rect r = WorldRectOf(*t);
-    return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+    auto rt = std::dynamic_pointer_cast<RectTransform>(transform());
+    if (!rt) return false;
+    return RectTransformUtility::RectangleContainsScreenPoint(rt, p, RectTransformUtility::EventCameraOf(*rt));
 }
 
 std::vector<std::shared_ptr<Graphic>> GraphicRaycaster::Raycast(const Vector2& p) const {

@@ -239,6 +239,7 @@ bool UIInput::EndEdit(const std::shared_ptr<InputField>& field) {
 }
 
 std::shared_ptr<GameObject> UIInput::RaycastAt(const Vector2& position) {
+    Canvas::PlaceCameraCanvases();
     std::shared_ptr<Graphic> best;
     std::vector<int64_t> bestKey;
     for (const auto& g : Graphic::ActiveGraphics()) {
