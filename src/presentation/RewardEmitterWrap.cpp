@@ -26,6 +26,14 @@ void ShowBy(const GameObjectPtr& tmpl, const std::shared_ptr<engine::Camera>& wo
     Op(tmpl, world, ui, start, end, icon, ScriptCallback(f1), ScriptCallback(f2), ScriptCallback(f3));
 }
 
+// The same with the cameras as opaque values (as the UI root hands its camera out).
+template <auto Op>
+void ShowByOpaque(const GameObjectPtr& tmpl, lua::Opaque<engine::Camera> world, lua::Opaque<engine::Camera> ui,
+                  const engine::Vector3& start, const engine::Vector3& end, const std::shared_ptr<engine::Sprite>& icon,
+                  lua::FunctionRef f1, lua::FunctionRef f2, lua::FunctionRef f3) {
+    ShowBy<Op>(tmpl, world.ptr, ui.ptr, start, end, icon, std::move(f1), std::move(f2), std::move(f3));
+}
+
 void Create(const GameObjectPtr& tmpl, lua::FunctionRef callback) {
     RewardEmitter::Create(tmpl, [&](const std::shared_ptr<RewardEmitter>& e) {
         if (callback) callback.Call<void>(lua::Opaque<RewardEmitter>{e});
@@ -61,8 +69,8 @@ void RegisterRewardEmitter() {
             .Field("m_editMode", &RewardEmitter::m_editMode)
             .Field("m_itemSprite", &RewardEmitter::m_itemSprite);
         Reflection::RegisterStatic("RewardEmitter", "Create", lua::Function<&Create>.fn);
-        Reflection::RegisterStatic("RewardEmitter", "Show", lua::Function<&ShowBy<&RewardEmitter::Show>>.fn);
-        Reflection::RegisterStatic("RewardEmitter", "ShowFromUI", lua::Function<&ShowBy<&RewardEmitter::ShowFromUI>>.fn);
+        Reflection::RegisterStatic("RewardEmitter", "Show", lua::Overloads<&ShowBy<&RewardEmitter::Show>, &ShowByOpaque<&RewardEmitter::Show>>.fn);
+        Reflection::RegisterStatic("RewardEmitter", "ShowFromUI", lua::Overloads<&ShowBy<&RewardEmitter::ShowFromUI>, &ShowByOpaque<&RewardEmitter::ShowFromUI>>.fn);
         return true;
     }();
     (void)registered;

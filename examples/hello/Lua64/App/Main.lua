@@ -59,6 +59,7 @@ function Main()
   require("App.DemoSurface").Run()
   require("App.DemoNative").Run()
   require("App.DemoPresentation").Run()
+  require("App.DemoUi").Run()
   require("App.DemoUnzip").Run()
   require("App.DemoAccount").Run()
 
