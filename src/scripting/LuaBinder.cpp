@@ -69,7 +69,7 @@ constexpr Entry kGlobalClasses[] = {
     {"UIFollow", &UIFollowWrap::Register},
     {"RayCastHitControl", nullptr},
     {"UiPinchZoom", nullptr},
-    {"SilentUpdateMgr", nullptr},
+    {"SilentUpdateMgr", &SilentUpdateMgrWrap::Register},
     {"RecordeBundles", &RecordeBundlesWrap::Register},
     {"PostEffectBase", nullptr},
 };

@@ -61,6 +61,7 @@ function Main()
   require("App.DemoPresentation").Run()
   require("App.DemoUi").Run()
   require("App.DemoUnzip").Run()
+  require("App.DemoSilentUpdate").Run()
   require("App.DemoAccount").Run()
 
   coroutine.start(function()
