@@ -115,8 +115,24 @@ int32_t PoolManager::WarmPoolAsync(const std::string& path, int32_t size, const 
 
 // ---- spawning -------------------------------------------------------------------------
 
+void PoolManager::DropDestroyedCopies() {
+    for (auto it = m_instanceLookup.begin(); it != m_instanceLookup.end();) {
+        if (engine::IsAlive(it->second.copy) || it->second.releasing) {
+            ++it;
+            continue;
+        }
+        auto& pool = *it->second.pool;
+        pool.ReleaseItem(it->second.copy);
+        auto& slots = pool.GetObjPoolContainerList();
+        std::erase_if(slots, [&](const auto& slot) { return slot && slot->Item() == it->second.copy; });
+        it = m_instanceLookup.erase(it);
+        dirty = true;
+    }
+}
+
 std::shared_ptr<GameObject> PoolManager::SpawnObject(const std::shared_ptr<GameObject>& tmpl) {
     if (!engine::IsAlive(tmpl)) return nullptr;
+    DropDestroyedCopies();
     if (!FindTemplatePool(tmpl.get())) WarmPool(tmpl, 1);
     auto* entry = FindTemplatePool(tmpl.get());
     if (!entry || !entry->pool) return nullptr;
@@ -125,7 +141,7 @@ std::shared_ptr<GameObject> PoolManager::SpawnObject(const std::shared_ptr<GameO
     if (!engine::IsAlive(copy)) {
         // A copy destroyed elsewhere while it waited: start the template's pool afresh. The old
         // pool's copies stay where they are, with their records.
-        ForgetTemplatePool(tmpl.get());
+        ForgetTemplatePool(tmpl.get());  // idle copies destroyed elsewhere
         WarmPool(tmpl, 1);
         entry = FindTemplatePool(tmpl.get());
         if (!entry || !entry->pool) return nullptr;
@@ -271,6 +287,7 @@ void PoolManager::DestroyCopy(const std::shared_ptr<GameObject>& copy) {
 }
 
 void PoolManager::DestroyExpired(const std::shared_ptr<Timer>&) {
+    DropDestroyedCopies();
     if (logStatus && dirty) {
         PrintStatus();
         dirty = false;

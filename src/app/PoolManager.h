@@ -116,6 +116,9 @@ private:
     void DestroyCopy(const std::shared_ptr<engine::GameObject>& copy);
     void ReleaseLater(const std::weak_ptr<engine::GameObject>& copy, uint64_t spawn, const std::shared_ptr<Timer>& timer);
     void RecordIdle(const std::shared_ptr<engine::GameObject>& copy);
+    // Forgets copies in use that were destroyed elsewhere (their pool slots go at its next scan),
+    // so the records never grow with them.
+    void DropDestroyedCopies();
 
     static std::shared_ptr<PoolManager> m_s_instance;
 

@@ -1,5 +1,7 @@
 #include "SpineObjSortCtrl.h"
 
+#include "presentation/RewardEmitter.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -47,6 +49,7 @@ void RegisterPresentationTypes() {
             .Field("minSortingOrder", &SpineObjSortCtrl::minSortingOrder)
             .Field("spineObjList", &SpineObjSortCtrl::spineObjList);
         ComponentRegistry::Register<SpineCenter>("SpineCenter").Field("x", &SpineCenter::x).Field("y", &SpineCenter::y);
+        RegisterRewardEmitter();
         return true;
     }();
     (void)registered;

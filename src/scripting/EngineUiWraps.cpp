@@ -8,6 +8,7 @@
 #include "engine/assets/DataAssets.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
@@ -328,5 +329,35 @@ void Engine_EventSystems_UIInputWrap::Register(lua::Registrar& r) {
     r.RegFunction("EndEdit", lua::Function<&UIInput::EndEdit>);
     r.RegFunction("RaycastAt", lua::Function<&UIInput::RaycastAt>);
     r.RegVar("dragThreshold", lua::Getter<&DragThreshold>, lua::Setter<&SetDragThreshold>);
+    r.EndClass();
+}
+
+namespace {
+int32_t VertCount(engine::ui::MeshBuilder& m) { return m.currentVertCount(); }
+int32_t IndexCount(engine::ui::MeshBuilder& m) { return m.currentIndexCount(); }
+}  // namespace
+
+// The mesh as a mesh effect builds it: enough for scripts to hand one to an effect and read
+// what it made.
+void Engine_UI_MeshBuilderWrap::Register(lua::Registrar& r) {
+    r.BeginClass<engine::ui::MeshBuilder>("MeshBuilder");
+    r.RegFunction("New", lua::New<lua::Ctor<engine::ui::MeshBuilder>>);
+    r.RegFunction("Clear", lua::Method<&engine::ui::MeshBuilder::Clear>);
+    r.RegVar("currentVertCount", lua::Getter<&VertCount>, nullptr);
+    r.RegVar("currentIndexCount", lua::Getter<&IndexCount>, nullptr);
+    r.EndClass();
+}
+
+namespace {
+float ScaleFactor(engine::Canvas& c) { return c.scaleFactor(); }
+}  // namespace
+
+// The canvas that UI factories hand back: its sorting and its scale.
+void Engine_CanvasWrap::Register(lua::Registrar& r) {
+    r.BeginClass<engine::Canvas, Behaviour>("Canvas");
+    r.RegVar("sortingOrder", lua::Getter<&engine::Canvas::sortingOrder>, lua::Setter<&engine::Canvas::sortingOrder>);
+    r.RegVar("overrideSorting", lua::Getter<&engine::Canvas::overrideSorting>,
+             lua::Setter<&engine::Canvas::overrideSorting>);
+    r.RegVar("scaleFactor", lua::Getter<&ScaleFactor>, nullptr);
     r.EndClass();
 }

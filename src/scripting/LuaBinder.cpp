@@ -46,7 +46,7 @@ constexpr Entry kGlobalClasses[] = {
     {"GestureSlider", nullptr},
     {"WaterWaveEffect", nullptr},
     {"CombineTest", nullptr},
-    {"UIDrawRadar", nullptr},
+    {"UIDrawRadar", &UIDrawRadarWrap::Register},
     {"AnimatorCtrl", nullptr},
     {"SpineObjSortCtrl", &SpineObjSortCtrlWrap::Register},
     {"TimelineCtrl", nullptr},
@@ -66,7 +66,7 @@ constexpr Entry kGlobalClasses[] = {
     {"MapObjectScript", nullptr},
     {"Slide3DComponent", nullptr},
     {"MonuseEvent", nullptr},
-    {"UIFollow", nullptr},
+    {"UIFollow", &UIFollowWrap::Register},
     {"RayCastHitControl", nullptr},
     {"UiPinchZoom", nullptr},
     {"SilentUpdateMgr", &SilentUpdateMgrWrap::Register},
@@ -98,6 +98,7 @@ constexpr Entry kEngineClasses[] = {
     {"AudioClip", &Engine_AudioClipWrap::Register},
     {"AudioSource", &Engine_AudioSourceWrap::Register},
     {"Camera", &Engine_CameraWrap::Register},
+    {"Canvas", &Engine_CanvasWrap::Register},
 };
 
 // The engine module's UI sub-modules.
@@ -116,6 +117,7 @@ constexpr Entry kEngineUiClasses[] = {
     {"Scrollbar", &Engine_UI_ScrollbarWrap::Register},
     {"InputField", &Engine_UI_InputFieldWrap::Register},
     {"ScrollRect", &Engine_UI_ScrollRectWrap::Register},
+    {"MeshBuilder", &Engine_UI_MeshBuilderWrap::Register},
 };
 constexpr Entry kEngineEventClasses[] = {
     {"UIEvent", &Engine_Events_UIEventWrap::Register},
@@ -143,7 +145,7 @@ constexpr Entry kOrvClasses[] = {
     {"KelDirectoryStringString", &Orv_KelDirectoryStringStringWrap::Register},
     {"Live2dModel", nullptr},
     {"Live2dPlayer", nullptr},
-    {"UIHelper", nullptr},
+    {"UIHelper", &Orv_UIHelperWrap::Register},
     {"TiledMapComponent", nullptr},
     {"SDKCenter", &Orv_SDKCenterWrap::Register},
     {"Account", &Orv_AccountWrap::Register},
@@ -315,6 +317,7 @@ void LuaBinder::Bind(lua::State& state) {
 
     r.BeginModule("Bridge");
     Bridge_DelegateWrap::Register(r);
+    Bridge_ReflectionWrap::Register(r);
     r.EndModule();
     // The tweening library's module.
     r.BeginModule("Tween");

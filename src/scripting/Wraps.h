@@ -204,4 +204,14 @@ ORV_DECLARE_WRAP(Orv_SpineCenterWrap);
 ORV_DECLARE_WRAP(Orv_RPCClientWrap);
 ORV_DECLARE_WRAP(Orv_RPCDataWrap);
 
+// The UI utilities: the helper (Orv), the radar chart and the UI follower (global table), the
+// mesh builder (Engine.UI) and the canvas (Engine).
+ORV_DECLARE_WRAP(Orv_UIHelperWrap);
+ORV_DECLARE_WRAP(UIDrawRadarWrap);
+ORV_DECLARE_WRAP(UIFollowWrap);
+ORV_DECLARE_WRAP(Engine_UI_MeshBuilderWrap);
+ORV_DECLARE_WRAP(Engine_CanvasWrap);
+// The bridge module's reflection access.
+ORV_DECLARE_WRAP(Bridge_ReflectionWrap);
+
 #undef ORV_DECLARE_WRAP

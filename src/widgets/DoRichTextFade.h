@@ -16,7 +16,7 @@ public:
     float Alpha() const { return m_alpha; }
     void SetAlpha(float alpha);
 
-    void ModifyMesh(std::vector<engine::ui::UIVertex>& vertices) override;
+    void ModifyMesh(engine::ui::MeshBuilder& mesh) override;
 
 private:
     float m_alpha = 1;

@@ -10,6 +10,8 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "widgets/Grey.h"
+#include "widgets/UIDrawRadar.h"
+#include "widgets/UIFollow.h"
 
 namespace Orv {
 
@@ -48,9 +50,21 @@ engine::Color Lerp(const engine::Color& a, const engine::Color& b, float k) {
 // A zero extent gives 0.
 float Fraction(float v, float lo, float hi) { return hi > lo ? std::clamp((v - lo) / (hi - lo), 0.0f, 1.0f) : 0.0f; }
 
+// The graphic's triangle stream through change, in place of its mesh.
+template <class Change>
+void ModifyStream(engine::ui::MeshBuilder& mesh, Change change) {
+    std::vector<engine::ui::UIVertex> stream;
+    mesh.GetUIVertexStream(stream);
+    change(stream);
+    mesh.Clear();
+    mesh.AddUIVertexTriangleStream(stream);
+}
+
 }  // namespace
 
-void BlendColor::ModifyMesh(std::vector<engine::ui::UIVertex>& vertices) {
+void BlendColor::ModifyMesh(engine::ui::MeshBuilder& mesh) { ModifyStream(mesh, [this](auto& v) { ModifyVertices(v); }); }
+
+void BlendColor::ModifyVertices(std::vector<engine::ui::UIVertex>& vertices) {
     if (!isActiveAndEnabled()) return;
     for (auto& v : vertices) {
         const engine::Color c = ToColor(v.color);
@@ -65,7 +79,11 @@ void BlendColor::ModifyMesh(std::vector<engine::ui::UIVertex>& vertices) {
     }
 }
 
-void GradientColor::ModifyMesh(std::vector<engine::ui::UIVertex>& vertices) {
+void GradientColor::ModifyMesh(engine::ui::MeshBuilder& mesh) {
+    ModifyStream(mesh, [this](auto& v) { ModifyVertices(v); });
+}
+
+void GradientColor::ModifyVertices(std::vector<engine::ui::UIVertex>& vertices) {
     if (!isActiveAndEnabled() || vertices.empty()) return;
     float minX = 0, maxX = 0, minY = 0, maxY = 0;  // the origin counts
     for (const auto& v : vertices) {
@@ -109,6 +127,14 @@ void RegisterUiEffectTypes() {
             .Field("colorBottom", &GradientColor::colorBottom)
             .Field("colorLeft", &GradientColor::colorLeft)
             .Field("colorRight", &GradientColor::colorRight);
+        ComponentRegistry::Register<UIDrawRadar>("UIDrawRadar")
+            .Field("maxPoints", &UIDrawRadar::maxPoints)
+            .Field("meshColor", &UIDrawRadar::meshColor)
+            .Field("maxValue", &UIDrawRadar::maxValue)
+            .Field("values", &UIDrawRadar::values);
+        ComponentRegistry::Register<UIFollow>("UIFollow")
+            .Field("target", &UIFollow::target)
+            .Field("canvas", &UIFollow::canvas);
         engine::RecordType<TileImage>::Define("TileImage")
             .Field("Id", &TileImage::Id)
             .Field("Width", &TileImage::Width)

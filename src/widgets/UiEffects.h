@@ -44,7 +44,10 @@ public:
     std::string GetTypeName() const override { return "BlendColor"; }
     BLEND_MODE blendMode = BLEND_MODE::Multiply;
     engine::Color color{0.5f, 0.5f, 0.5f, 1};
-    void ModifyMesh(std::vector<engine::ui::UIVertex>& vertices) override;
+    // Takes the triangle stream, changes it and puts it in place of the mesh.
+    void ModifyMesh(engine::ui::MeshBuilder& mesh) override;
+    // The colour change on a stream of vertices.
+    void ModifyVertices(std::vector<engine::ui::UIVertex>& vertices);
 };
 
 class GradientColor : public engine::Behaviour, public engine::ui::IMeshModifier {
@@ -56,7 +59,10 @@ public:
     engine::Color colorBottom{0, 0, 0, 1};
     engine::Color colorLeft{1, 0, 0, 1};
     engine::Color colorRight{0, 0, 1, 1};
-    void ModifyMesh(std::vector<engine::ui::UIVertex>& vertices) override;
+    // Takes the triangle stream, changes it and puts it in place of the mesh.
+    void ModifyMesh(engine::ui::MeshBuilder& mesh) override;
+    // The colour change on a stream of vertices.
+    void ModifyVertices(std::vector<engine::ui::UIVertex>& vertices);
 };
 
 // Registers the template component types above, Grey's flag and TileImage (once).

@@ -270,6 +270,28 @@ TEST_F(PoolFixture, SpawnAfterAnIdleCopyWasDestroyedElsewhereStartsAFreshPool) {
     EXPECT_EQ(pm->SpawnObject(std::shared_ptr<GameObject>()), nullptr);
 }
 
+TEST_F(PoolFixture, CopiesInUseDestroyedElsewhereLeaveNoRecordsBehind) {
+    // Spawn, parent elsewhere, destroy: over and over, as a fly-out does with its images.
+    auto holder = GameObject::Create("Holder");
+    for (int round = 0; round < 20; ++round) {
+        auto a = pm->SpawnObject(tmpl);
+        auto b = pm->SpawnObject(tmpl);
+        a->transform()->SetParent(holder->transform());
+        b->transform()->SetParent(holder->transform());
+        engine::Object::DestroyImmediate(a);
+        engine::Object::DestroyImmediate(b);
+    }
+    auto kept = pm->SpawnObject(tmpl);
+    EXPECT_EQ(pm->InUseCount(), 1u);
+    EXPECT_EQ(pm->PoolOf(tmpl)->CountUsedItems(), 1);
+    EXPECT_EQ(pm->PoolOf(tmpl)->Count(), 1);
+    EXPECT_TRUE(pm->IsInUse(kept));
+    engine::Object::DestroyImmediate(kept);
+    pm->DestroyExpired(nullptr);  // the periodic check drops them too
+    EXPECT_EQ(pm->InUseCount(), 0u);
+    EXPECT_FALSE(pm->Release(kept));
+}
+
 TEST_F(PoolFixture, ClearPoolDestroysEveryCopyAndLeavesPendingReleasesNothingToDo) {
     auto placed = pm->SpawnObject(tmpl);
     placed->transform()->SetParent(GameObject::Create("Holder")->transform());

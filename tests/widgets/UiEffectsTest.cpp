@@ -57,7 +57,7 @@ TEST_F(UiEffectsTest, BlendModesChangeRgbAndKeepAlpha) {
     for (const Case& c : cases) {
         blend->blendMode = c.mode;
         std::vector<UIVertex> v{V(0, 0, c.in)};
-        blend->ModifyMesh(v);
+        blend->ModifyVertices(v);
         EXPECT_EQ(v[0].color, c.out) << static_cast<int>(c.mode);
     }
 }
@@ -69,16 +69,16 @@ TEST_F(UiEffectsTest, GradientsFollowTheExtentWithTheOrigin) {
     g->colorBottom = {0, 0, 1, 1};
     const Color32 white{255, 255, 255, 77};
     std::vector<UIVertex> quad{V(-50, -20, white), V(-50, 20, white), V(50, 20, white), V(50, -20, white)};
-    g->ModifyMesh(quad);
+    g->ModifyVertices(quad);
     EXPECT_EQ(quad[0].color, (Color32{0, 0, 255, 77}));
     EXPECT_EQ(quad[1].color, (Color32{255, 0, 0, 77}));
     g->direction = GradientColor::DIRECTION::Horizontal;
     std::vector<UIVertex> flat{V(0, 0, white), V(0, 0, white)};  // a zero extent: fraction 0
-    g->ModifyMesh(flat);
+    g->ModifyVertices(flat);
     EXPECT_EQ(flat[0].color, (Color32{255, 0, 0, 77}));
     g->direction = GradientColor::DIRECTION::Both;
     std::vector<UIVertex> corner{V(100, 100, white)};  // the origin widens the extent
-    g->ModifyMesh(corner);
+    g->ModifyVertices(corner);
     EXPECT_EQ(corner[0].color, (Color32{0, 0, 0, 77}));  // top red x right blue
 }
 

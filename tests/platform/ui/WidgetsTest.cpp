@@ -52,8 +52,13 @@ protected:
 class AlphaEffect : public Behaviour, public IMeshModifier {
 public:
     uint8_t alpha = 255;
-    void ModifyMesh(std::vector<UIVertex>& vertices) override {
-        for (auto& v : vertices) v.color.a = alpha;
+    void ModifyMesh(MeshBuilder& mesh) override {
+        UIVertex v;
+        for (int i = 0; i < mesh.currentVertCount(); ++i) {
+            mesh.PopulateUIVertex(v, i);
+            v.color.a = alpha;
+            mesh.SetUIVertex(v, i);
+        }
     }
 };
 

@@ -202,7 +202,8 @@ void RegisterEngineTypes() {
         .Field("sortingLayerName", &Canvas::sortingLayerName)
         .Field("overrideSorting", &Canvas::overrideSorting)
         .Field("worldCamera", &Canvas::worldCamera)
-        .Field("planeDistance", &Canvas::planeDistance);
+        .Field("planeDistance", &Canvas::planeDistance)
+        .Field("additionalShaderChannels", &Canvas::additionalShaderChannels);
     ComponentRegistry::Register<Renderer>("Renderer", nullptr)
         .Field("sortingLayerName", &Renderer::sortingLayerName)
         .Field("sortingOrder", &Renderer::sortingOrder)
@@ -214,7 +215,8 @@ void RegisterEngineTypes() {
         .Field("referenceResolution", &CanvasScaler::referenceResolution)
         .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
         .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
-        .Field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit);
+        .Field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit)
+        .Field("scaleFactor", &CanvasScaler::scaleFactor);
     RegisterEnumNames<Camera::ClearFlags>({{"Skybox", Camera::ClearFlags::Skybox},
                                            {"SolidColor", Camera::ClearFlags::SolidColor},
                                            {"Depth", Camera::ClearFlags::Depth},

@@ -22,6 +22,9 @@ public:
     std::shared_ptr<Camera> worldCamera;
     // How far in front of its camera a screen-space-camera canvas stands.
     float planeDistance = 100;
+    // Shader channels passed beyond the position, colour and first texture coordinate.
+    enum AdditionalCanvasShaderChannels { None = 0, TexCoord1 = 1, TexCoord2 = 2, TexCoord3 = 4, Normal = 8, Tangent = 16 };
+    int additionalShaderChannels = None;
 
     // The canvas drawing this one's objects: the top-most enabled canvas from here up (this one
     // when none is above it).

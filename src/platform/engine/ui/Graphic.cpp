@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "../GameObject.h"
 #include "../Player.h"
@@ -37,6 +39,13 @@ uint8_t Channel(float v) {
     return static_cast<uint8_t>(std::lround(v * 255.0f));
 }
 
+void AppendQuad(std::vector<UIVertex>& v, const Rect& r, Color32 c, const Rect& uv) {
+    v.push_back({{r.x, r.y, 0}, c, {uv.x, uv.y}});
+    v.push_back({{r.x + r.width, r.y, 0}, c, {uv.x + uv.width, uv.y}});
+    v.push_back({{r.x + r.width, r.y + r.height, 0}, c, {uv.x + uv.width, uv.y + uv.height}});
+    v.push_back({{r.x, r.y + r.height, 0}, c, {uv.x, uv.y + uv.height}});
+}
+
 }  // namespace
 
 Color32 Color32::From(const Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
@@ -48,6 +57,53 @@ Rect WorldRectOf(const Transform& t) {
     const Vector3 a = t.TransformPoint({r.x, r.y, 0});
     const Vector3 b = t.TransformPoint({r.x + r.width, r.y + r.height, 0});
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+// ---- MeshBuilder ----------------------------------------------------------------------
+
+void MeshBuilder::Clear() {
+    m_vertices.clear();
+    m_indices.clear();
+}
+
+void MeshBuilder::AddTriangle(int a, int b, int c) {
+    const int n = currentVertCount();
+    for (int i : {a, b, c})
+        if (i < 0 || i >= n)
+            throw std::out_of_range("triangle index " + std::to_string(i) + " outside the " + std::to_string(n) +
+                                    " vertices");
+    m_indices.insert(m_indices.end(), {a, b, c});
+}
+
+void MeshBuilder::AddQuad(const Rect& r, Color32 c, const Rect& uv) {
+    const int i = currentVertCount();
+    AppendQuad(m_vertices, r, c, uv);
+    m_indices.insert(m_indices.end(), {i, i + 1, i + 2, i + 2, i + 3, i});
+}
+
+void MeshBuilder::PopulateUIVertex(UIVertex& out, int i) const {
+    if (i < 0 || i >= currentVertCount()) throw std::out_of_range("no vertex " + std::to_string(i));
+    out = m_vertices[static_cast<size_t>(i)];
+}
+
+void MeshBuilder::SetUIVertex(const UIVertex& v, int i) {
+    if (i < 0 || i >= currentVertCount()) throw std::out_of_range("no vertex " + std::to_string(i));
+    m_vertices[static_cast<size_t>(i)] = v;
+}
+
+void MeshBuilder::GetUIVertexStream(std::vector<UIVertex>& stream) const {
+    stream.clear();
+    stream.reserve(m_indices.size());
+    for (int i : m_indices) stream.push_back(m_vertices[static_cast<size_t>(i)]);
+}
+
+void MeshBuilder::AddUIVertexTriangleStream(const std::vector<UIVertex>& stream) {
+    for (size_t t = 0; t + 3 <= stream.size(); t += 3) {
+        const int i = currentVertCount();
+        m_vertices.insert(m_vertices.end(), stream.begin() + static_cast<std::ptrdiff_t>(t),
+                          stream.begin() + static_cast<std::ptrdiff_t>(t + 3));
+        m_indices.insert(m_indices.end(), {i, i + 1, i + 2});
+    }
 }
 
 // ---- Graphic --------------------------------------------------------------------------
@@ -75,14 +131,22 @@ void Graphic::Rebuild() {
     m_verticesDirty = false;
     std::vector<UIVertex> vertices;
     OnPopulateMesh(vertices);
+    MeshBuilder mesh;
+    for (size_t q = 0; q + 4 <= vertices.size(); q += 4) {
+        const int i = mesh.currentVertCount();
+        for (size_t k = 0; k < 4; ++k) mesh.AddVert(vertices[q + k]);
+        mesh.AddTriangle(i, i + 1, i + 2);
+        mesh.AddTriangle(i + 2, i + 3, i);
+    }
     if (auto go = gameObject()) {
         for (const auto& c : go->components()) {
             if (c->IsDestroyed()) continue;
             if (auto b = std::dynamic_pointer_cast<Behaviour>(c); b && !b->isActiveAndEnabled()) continue;
-            if (auto* modifier = dynamic_cast<IMeshModifier*>(c.get())) modifier->ModifyMesh(vertices);
+            if (auto* modifier = dynamic_cast<IMeshModifier*>(c.get())) modifier->ModifyMesh(mesh);
         }
     }
-    m_mesh = std::move(vertices);
+    m_mesh = mesh.vertices();
+    m_triangles = mesh.indices();
     ++m_rebuildCount;
 }
 
@@ -162,12 +226,7 @@ void Graphic::OnPopulateMesh(std::vector<UIVertex>& vertices) {
     AddQuad(vertices, rt->rect(), Color32::From(m_color));
 }
 
-void Graphic::AddQuad(std::vector<UIVertex>& v, const Rect& r, Color32 c, const Rect& uv) {
-    v.push_back({{r.x, r.y, 0}, c, {uv.x, uv.y}});
-    v.push_back({{r.x + r.width, r.y, 0}, c, {uv.x + uv.width, uv.y}});
-    v.push_back({{r.x + r.width, r.y + r.height, 0}, c, {uv.x + uv.width, uv.y + uv.height}});
-    v.push_back({{r.x, r.y + r.height, 0}, c, {uv.x, uv.y + uv.height}});
-}
+void Graphic::AddQuad(std::vector<UIVertex>& v, const Rect& r, Color32 c, const Rect& uv) { AppendQuad(v, r, c, uv); }
 
 // ---- Image ----------------------------------------------------------------------------
 

@@ -42,11 +42,40 @@ struct UIVertex {
     Vector2 uv0;
 };
 
+// A mesh as it is built: vertices and triangles (three vertex indices each). A modifier either
+// changes vertices in place (PopulateUIVertex / SetUIVertex) or takes the triangle stream (each
+// triangle's three vertices in turn), changes it and puts it back in place of the mesh.
+class MeshBuilder {
+public:
+    int currentVertCount() const { return static_cast<int>(m_vertices.size()); }
+    int currentIndexCount() const { return static_cast<int>(m_indices.size()); }
+    void Clear();
+    void AddVert(const UIVertex& v) { m_vertices.push_back(v); }
+    void AddVert(const Vector3& position, Color32 color, const Vector2& uv0) { m_vertices.push_back({position, color, uv0}); }
+    // Indices outside the vertices added so far are refused (std::out_of_range).
+    void AddTriangle(int a, int b, int c);
+    // Four corners counter-clockwise from the bottom left and the two triangles between them.
+    void AddQuad(const Rect& r, Color32 c, const Rect& uv = {0, 0, 1, 1});
+    // A copy of vertex i / its replacement (std::out_of_range outside the vertices).
+    void PopulateUIVertex(UIVertex& out, int i) const;
+    void SetUIVertex(const UIVertex& v, int i);
+    // Each triangle's three vertices in turn.
+    void GetUIVertexStream(std::vector<UIVertex>& stream) const;
+    // Adds a stream's triangles, three new vertices each (a trailing part triangle is left out).
+    void AddUIVertexTriangleStream(const std::vector<UIVertex>& stream);
+    const std::vector<UIVertex>& vertices() const { return m_vertices; }
+    const std::vector<int>& indices() const { return m_indices; }
+
+private:
+    std::vector<UIVertex> m_vertices;
+    std::vector<int> m_indices;
+};
+
 // A component that changes the mesh of the graphic on its object before it is kept.
 class IMeshModifier {
 public:
     virtual ~IMeshModifier() = default;
-    virtual void ModifyMesh(std::vector<UIVertex>& vertices) = 0;
+    virtual void ModifyMesh(MeshBuilder& mesh) = 0;
 };
 
 // Stores v in field; true when that changed it (the setters of the UI components).
@@ -81,6 +110,8 @@ public:
     // Builds the mesh now when it is dirty.
     void Rebuild();
     const std::vector<UIVertex>& mesh() const { return m_mesh; }
+    // The mesh's triangles, three indices into mesh() each.
+    const std::vector<int>& triangles() const { return m_triangles; }
     // How many times the mesh was built.
     int rebuildCount() const { return m_rebuildCount; }
 
@@ -100,10 +131,9 @@ protected:
     Graphic() = default;
     void OnEnable() override;
     void OnDisable() override;
-    // Fills the vertices: by default one quad of the colour over the rectangle.
+    // Fills the vertices: by default one quad of the colour over the rectangle. Two triangles
+    // are made of each run of four vertices (corners counter-clockwise from the bottom left).
     virtual void OnPopulateMesh(std::vector<UIVertex>& vertices);
-    // Two triangles are implied by each run of four vertices (corners counter-clockwise from
-    // the bottom left).
     static void AddQuad(std::vector<UIVertex>& v, const Rect& r, Color32 c, const Rect& uv = {0, 0, 1, 1});
 
 private:
@@ -112,6 +142,7 @@ private:
     bool m_verticesDirty = true;
     bool m_materialDirty = true;
     std::vector<UIVertex> m_mesh;
+    std::vector<int> m_triangles;
     int m_rebuildCount = 0;
 };
 

@@ -35,6 +35,9 @@ public:
 
     // The graphic that shows the widget's state (may be null).
     std::shared_ptr<Graphic> targetGraphic;
+    // How the state shows on the target graphic (nothing is drawn here; kept for the content).
+    enum class Transition { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
+    Transition transition = Transition::ColorTint;
 
     bool isPointerDown() const { return m_pointerDown; }
     bool isPointerInside() const { return m_pointerInside; }

@@ -5,6 +5,7 @@
 #include "../assets/Texture2D.h"
 #include "Graphic.h"
 #include "ScrollRect.h"
+#include "Raycast.h"
 #include "Selectable.h"
 #include "Text.h"
 
@@ -31,6 +32,10 @@ void RegisterUiTypes() {
         .Field("methodName", &PersistentCall::methodName);
     RegisterEnumNames<Image::Type>(
         {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Tiled", Image::Type::Tiled}, {"Filled", Image::Type::Filled}});
+    RegisterEnumNames<Selectable::Transition>({{"None", Selectable::Transition::None},
+                                               {"ColorTint", Selectable::Transition::ColorTint},
+                                               {"SpriteSwap", Selectable::Transition::SpriteSwap},
+                                               {"Animation", Selectable::Transition::Animation}});
     RegisterEnumNames<Image::FillMethod>({{"Horizontal", Image::FillMethod::Horizontal}, {"Vertical", Image::FillMethod::Vertical}});
     RegisterEnumNames<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft},
                                    {"UpperCenter", TextAnchor::UpperCenter},
@@ -95,12 +100,16 @@ void RegisterUiTypes() {
     richFlag("richText", ComponentRegistry::Register<DistanceFieldText>("DistanceFieldText").Inherit<TextGraphic>());
     richFlag("richText", ComponentRegistry::Register<RichMeshText>("RichMeshText").Inherit<TextGraphic>());
 
+    ComponentRegistry::Register<RectClip>("RectClip");
+    ComponentRegistry::Register<GraphicRaycaster>("GraphicRaycaster");
+
     // Widgets.
     ComponentRegistry::Register<Selectable>("Selectable")
         .Property<bool>(
             "interactable", [](const Selectable& s) { return s.interactable(); },
             [](Selectable& s, const bool& on) { s.SetInteractable(on); })
-        .Field("targetGraphic", &Selectable::targetGraphic);
+        .Field("targetGraphic", &Selectable::targetGraphic)
+        .Field("transition", &Selectable::transition);
     auto button = ComponentRegistry::Register<Button>("Button").Inherit<Selectable>();
     EventField(button, "onClick", &Button::onClick);
 
