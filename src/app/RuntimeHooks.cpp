@@ -7,6 +7,7 @@
 #include "listview/ListViewTypes.h"
 #include "update/TestCompression.h"
 #include "native/LangLabel.h"
+#include "presentation/Map.h"
 #include "presentation/SpineObjSortCtrl.h"
 #include "widgets/WidgetTypes.h"
 
@@ -16,6 +17,7 @@ void RegisterRuntimeHooks() {
     listview::RegisterComponentTypes();
     RegisterWidgetTypes();
     RegisterPresentationTypes();
+    RegisterTileMapTypes();
     PreloadingView::RegisterTemplate();
     RegisterScriptComponentTypes();
     TestCompression::RegisterComponentType();

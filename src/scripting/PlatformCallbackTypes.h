@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/UIEvent.h"
 #include "listview/LoopListView.h"
+#include "presentation/Map.h"
 #include "scripting/StdActions.h"
 #include "skeleton/AnimationState.h"
 #include "tween/Tween.h"
@@ -34,5 +35,7 @@ ORV_CALLBACK_TYPE(Action_float, "Std.Action<float>", void(float));
     X(listview::LoopListView::OnGetItemByIndex, "ListView.LoopListView", "OnGetItemByIndex")          \
     X(tween::TweenCallback, "Tween", "TweenCallback")                                                \
     X(skeleton::TrackEntryDelegate, "Skeleton.AnimationState", "TrackEntryDelegate")                 \
-    X(skeleton::TrackEntryEventDelegate, "Skeleton.AnimationState", "TrackEntryEventDelegate")
+    X(skeleton::TrackEntryEventDelegate, "Skeleton.AnimationState", "TrackEntryEventDelegate")      \
+    X(Tessmap::Map::TextureLoader, "Tessmap.Map", "TextureLoader")                                   \
+    X(Tessmap::Map::SpriteLoader, "Tessmap.Map", "SpriteLoader")
 // clang-format on

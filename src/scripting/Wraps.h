@@ -179,4 +179,13 @@ ORV_DECLARE_WRAP(Orv_SpineCenterWrap);
 ORV_DECLARE_WRAP(Orv_RPCClientWrap);
 ORV_DECLARE_WRAP(Orv_RPCDataWrap);
 
+// The tile map: its component, its classes in Tessmap and the map-object component.
+ORV_DECLARE_WRAP(Orv_TiledMapComponentWrap);
+ORV_DECLARE_WRAP(Tessmap_MapWrap);
+ORV_DECLARE_WRAP(Tessmap_TileWrap);
+ORV_DECLARE_WRAP(Tessmap_LayerWrap);
+ORV_DECLARE_WRAP(Tessmap_TileLayerWrap);
+ORV_DECLARE_WRAP(MapObjectScriptWrap);
+
 #undef ORV_DECLARE_WRAP
+
