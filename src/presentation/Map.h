@@ -198,6 +198,11 @@ private:
 
 class Map : public std::enable_shared_from_this<Map> {
 public:
+    Map() = default;
+    Map(const Map&) = delete;
+    Map& operator=(const Map&) = delete;
+    // Tiles and their tile sets hold each other; the map ends that when it goes.
+    ~Map();
     ORV_CALLBACK_TYPE(TextureLoader, "Tessmap.Map.TextureLoader", std::shared_ptr<engine::Texture2D>(std::string path));
     ORV_CALLBACK_TYPE(SpriteLoader, "Tessmap.Map.SpriteLoader", std::shared_ptr<engine::Sprite>(std::string path));
 

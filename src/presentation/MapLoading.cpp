@@ -450,8 +450,17 @@ void Map::ReadTileSet(const xml_node& node, const TextureLoader::Ptr& textureLoa
                                 "\" has no per-tile images; sheet tile sets are not built, so the map gets no layers");
         return;
     }
-    BuildTilesUseAtlas(*set, textureLoader, spriteLoader);
-    OnTileSetFinished(set);
+    try {
+        BuildTilesUseAtlas(*set, textureLoader, spriteLoader);
+        OnTileSetFinished(set);
+    } catch (...) {
+        set->Tiles.clear();  // its tiles hold the set
+        throw;
+    }
+}
+
+Map::~Map() {
+    for (const auto& set : TileSets) set->Tiles.clear();
 }
 
 void Map::BuildTilesUseAtlas(TileSet& set, const TextureLoader::Ptr& textureLoader,
