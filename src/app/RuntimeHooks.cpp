@@ -8,6 +8,7 @@
 #include "update/TestCompression.h"
 #include "native/LangLabel.h"
 #include "native/WebViewMgr.h"
+#include "presentation/Map.h"
 #include "presentation/SpineObjSortCtrl.h"
 #include "widgets/WidgetTypes.h"
 
@@ -17,6 +18,7 @@ void RegisterRuntimeHooks() {
     listview::RegisterComponentTypes();
     RegisterWidgetTypes();
     RegisterPresentationTypes();
+    RegisterTileMapTypes();
     PreloadingView::RegisterTemplate();
     RegisterScriptComponentTypes();
     TestCompression::RegisterComponentType();

@@ -63,7 +63,7 @@ constexpr Entry kGlobalClasses[] = {
     {"ParticleAutoDestruction", nullptr},
     {"FilterWord", &FilterWordWrap::Register},
     {"TimelineUnit", nullptr},
-    {"MapObjectScript", nullptr},
+    {"MapObjectScript", &MapObjectScriptWrap::Register},
     {"Slide3DComponent", nullptr},
     {"MonuseEvent", nullptr},
     {"UIFollow", &UIFollowWrap::Register},
@@ -146,7 +146,7 @@ constexpr Entry kOrvClasses[] = {
     {"Live2dModel", nullptr},
     {"Live2dPlayer", nullptr},
     {"UIHelper", &Orv_UIHelperWrap::Register},
-    {"TiledMapComponent", nullptr},
+    {"TiledMapComponent", &Orv_TiledMapComponentWrap::Register},
     {"SDKCenter", &Orv_SDKCenterWrap::Register},
     {"Account", &Orv_AccountWrap::Register},
     {"GameAnalytics", &Orv_GameAnalyticsWrap::Register},
@@ -245,10 +245,10 @@ constexpr Entry kManifestNested[] = {
 
 // The tile-map module.
 constexpr Entry kTessmapClasses[] = {
-    {"Map", nullptr},
-    {"Tile", nullptr},
-    {"Layer", nullptr},
-    {"TileLayer", nullptr},
+    {"Map", &Tessmap_MapWrap::Register},
+    {"Tile", &Tessmap_TileWrap::Register},
+    {"Layer", &Tessmap_LayerWrap::Register},
+    {"TileLayer", &Tessmap_TileLayerWrap::Register},
 };
 
 // The skeletal-animation runtime's module.

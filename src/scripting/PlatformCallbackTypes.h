@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/UIEvent.h"
 #include "listview/LoopListView.h"
+#include "presentation/Map.h"
 #include "scripting/StdActions.h"
 #include "skeleton/AnimationState.h"
 #include "tween/Tween.h"
@@ -42,5 +43,7 @@ ORV_CALLBACK_TYPE(Action_float, "Std.Action<float>", void(float));
     X(webview::OnPageFinished, "WebView", "OnPageFinished")                                          \
     X(webview::OnKeyCodeReceived, "WebView", "OnKeyCodeReceived")                                    \
     X(webview::OnPageErrorReceived, "WebView", "OnPageErrorReceived")                                \
-    X(webview::OnShouldClose, "WebView", "OnShouldClose")
+    X(webview::OnShouldClose, "WebView", "OnShouldClose")                                          \
+    X(Tessmap::Map::TextureLoader, "Tessmap.Map", "TextureLoader")                                   \
+    X(Tessmap::Map::SpriteLoader, "Tessmap.Map", "SpriteLoader")
 // clang-format on

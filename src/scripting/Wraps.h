@@ -213,5 +213,13 @@ ORV_DECLARE_WRAP(Engine_UI_MeshBuilderWrap);
 ORV_DECLARE_WRAP(Engine_CanvasWrap);
 // The bridge module's reflection access.
 ORV_DECLARE_WRAP(Bridge_ReflectionWrap);
+// The tile map: its component, its classes in Tessmap and the map-object component.
+ORV_DECLARE_WRAP(Orv_TiledMapComponentWrap);
+ORV_DECLARE_WRAP(Tessmap_MapWrap);
+ORV_DECLARE_WRAP(Tessmap_TileWrap);
+ORV_DECLARE_WRAP(Tessmap_LayerWrap);
+ORV_DECLARE_WRAP(Tessmap_TileLayerWrap);
+ORV_DECLARE_WRAP(MapObjectScriptWrap);
 
 #undef ORV_DECLARE_WRAP
+

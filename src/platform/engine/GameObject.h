@@ -69,6 +69,8 @@ public:
     const std::vector<std::shared_ptr<Component>>& components() const { return m_components; }
 
     bool activeSelf() const { return m_activeSelf; }
+    // Marks an object that never moves (a hint to batching; nothing here reads it but tests).
+    bool isStatic = false;
     bool activeInHierarchy() const;
     void SetActive(bool active);
 

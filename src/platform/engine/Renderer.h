@@ -5,6 +5,7 @@
 // code that sorts and swaps materials reads and writes. Main thread only.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Component.h"
 
@@ -12,6 +13,16 @@ namespace engine {
 
 class Material;
 class Sprite;
+
+// The product's sorting layers by name. "Default" always exists; a renderer given a name that
+// the product does not define stays in "Default".
+class SortingLayer {
+public:
+    static void SetLayers(std::vector<std::string> names);
+    static const std::vector<std::string>& layers();
+    static bool IsDefined(const std::string& name);
+    static std::string Resolve(const std::string& name) { return IsDefined(name) ? name : "Default"; }
+};
 
 class Renderer : public Behaviour {
 public:

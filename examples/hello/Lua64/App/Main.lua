@@ -65,6 +65,7 @@ function Main()
   require("App.DemoSilentUpdate").Run()
   require("App.DemoAccount").Run()
   require("App.DemoWebView").Run()
+  require("App.DemoTiles").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")

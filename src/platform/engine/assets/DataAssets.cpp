@@ -4,6 +4,13 @@
 
 namespace engine {
 
+std::shared_ptr<Material> Material::Clone() const {
+    auto copy = std::make_shared<Material>(m_shaderName);
+    copy->SetName(GetName());
+    copy->m_properties = m_properties;
+    return copy;
+}
+
 std::vector<std::string> Material::GetPropertyNames() const {
     std::vector<std::string> out;
     for (const auto& p : m_properties) out.push_back(p.first);

@@ -38,6 +38,9 @@ public:
 
     explicit Material(std::string shaderName = "Default") : m_shaderName(std::move(shaderName)) {}
     std::string GetTypeName() const override { return "Material"; }
+    // A new material with this one's shader, name and properties (a material is not copyable:
+    // it is an engine object with its own identity).
+    std::shared_ptr<Material> Clone() const;
 
     const std::string& shaderName() const { return m_shaderName; }
     void SetShaderName(std::string name) { m_shaderName = std::move(name); }
