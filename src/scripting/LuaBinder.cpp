@@ -47,7 +47,7 @@ constexpr Entry kGlobalClasses[] = {
     {"WaterWaveEffect", nullptr},
     {"CombineTest", nullptr},
     {"UIDrawRadar", nullptr},
-    {"AnimatorCtrl", nullptr},
+    {"AnimatorCtrl", &AnimatorCtrlWrap::Register},
     {"SpineObjSortCtrl", &SpineObjSortCtrlWrap::Register},
     {"TimelineCtrl", nullptr},
     {"UniGifImage", nullptr},

@@ -175,6 +175,9 @@ ORV_DECLARE_WRAP(Skeleton_SkeletonGraphicWrap);
 ORV_DECLARE_WRAP(SpineObjSortCtrlWrap);
 ORV_DECLARE_WRAP(Orv_SpineCenterWrap);
 
+// The animator control (global table).
+ORV_DECLARE_WRAP(AnimatorCtrlWrap);
+
 // The game server channel (module "Orv").
 ORV_DECLARE_WRAP(Orv_RPCClientWrap);
 ORV_DECLARE_WRAP(Orv_RPCDataWrap);

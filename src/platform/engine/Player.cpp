@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "Animator.h"
 #include "Application.h"
 #include "Debug.h"
 #include "MainThreadContext.h"
@@ -71,6 +72,9 @@ void Player::Step(float dt) {
 
     w.RunStarts();
     w.RunUpdate();
+    // Animators follow what the behaviours' Update asked of them in the same frame.
+    Animator::StepAll(c.deltaTime);
+    w.FlushDestroys();
 
     w.RunLateUpdate();
     ++c.frameCount;

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "../Animator.h"
 #include "AssetBundleManifest.h"
 #include "BundleFormat.h"
 #include "DataAssets.h"
@@ -239,6 +240,12 @@ std::shared_ptr<Object> MakeFromJson(const BundleIndexEntry& entry, json doc, co
         case AssetKind::Binding: out = MakeBinding(doc, ctx); break;
         case AssetKind::Playable: out = MakePlayable(doc, ctx); break;
         case AssetKind::Manifest: out = MakeManifest(doc, ctx); break;
+        case AssetKind::Controller: {
+            std::string why;
+            out = AnimatorController::FromJson(doc, why);
+            if (!out) ctx.Fail(why);
+            break;
+        }
         default: ctx.Fail("not a JSON kind"); break;
     }
     if (ctx.failed()) {
