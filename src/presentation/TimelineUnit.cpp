@@ -56,16 +56,13 @@ void TimelineUnit::Switch(const std::string& timelineName) {
     for (const auto& output : timeline->outputs()) {
         if (!bindings->Add(output->streamName, output))
             throw std::runtime_error("An item with the same key has already been added. Key: " + output->streamName);
-        auto track = std::dynamic_pointer_cast<engine::TrackAsset>(output->sourceObject);
-        if (!track) continue;
-        for (const auto& clip : track->clips) {
-            auto map = clips->Get(output->streamName);
-            if (!map) {
-                map = std::make_shared<PlayableAssetMap>();
-                clips->Set(output->streamName, map);
-            }
-            map->Add(clip.displayName, clip.asset);  // the first clip of a name wins
-        }
+        // Track names are unique by now, so the track's clip map is a new one; a track
+        // without clips gets none.
+        const auto* track = dynamic_cast<const engine::TrackAsset*>(output->sourceObject.get());
+        if (!track || track->clips.empty()) continue;
+        auto map = std::make_shared<PlayableAssetMap>();
+        for (const auto& clip : track->clips) map->Add(clip.displayName, clip.asset);  // the first of a name wins
+        clips->Set(output->streamName, std::move(map));
     }
 }
 
