@@ -1,6 +1,5 @@
 #include "TimelineUnit.h"
 
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "assets/AssetsUtils.h"
@@ -10,15 +9,6 @@
 #include "engine/Transform.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "files/FileUtils.h"
-
-namespace {
-// Track names are matched without regard to ASCII case.
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-}  // namespace
 
 std::shared_ptr<TimelineUnit> TimelineUnit::_Singleton;
 
@@ -94,45 +84,6 @@ std::shared_ptr<engine::PlayableAsset> TimelineUnit::ClipAsset(const std::string
     return *clip;
 }
 
-JsonData JsonData::Parse(const std::string& text) {
-    JsonData data;
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw std::runtime_error(std::string("the binding table is not JSON: ") + e.what());
-    }
-    if (!doc.is_object()) throw std::runtime_error("the binding table is not a JSON object");
-    auto it = doc.find("timelineValue");
-    if (it == doc.end() || it->is_null()) return data;
-    if (!it->is_array()) throw std::runtime_error("\"timelineValue\" is not a list of strings");
-    for (const auto& v : *it) {
-        if (!v.is_string()) throw std::runtime_error("\"timelineValue\" is not a list of strings");
-        data.timelineValue.push_back(v.get<std::string>());
-    }
-    return data;
-}
-
-std::map<std::string, std::string> TimelineCtrl::ReadTable(const std::vector<std::string>& entries) {
-    std::map<std::string, std::string> table;
-    for (const auto& e : entries) {
-        const auto eq = e.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = Lower(e.substr(0, eq));
-        std::string path;
-        for (std::size_t i = eq + 1; i < e.size(); ++i) {
-            if (e[i] == '\\' && i + 1 < e.size() && e[i + 1] == 'n') {
-                path += '\n';
-                ++i;
-            } else {
-                path += e[i];
-            }
-        }
-        table[key] = std::move(path);
-    }
-    return table;
-}
-
 void TimelineCtrl::Awake() {
     playables = std::make_shared<PlayableAssetMap>();
     director = GetComponent<engine::PlayableDirector>();
@@ -163,7 +114,7 @@ void TimelineCtrl::Rebind(const std::string& timelineName) {
     if (!timeline) return;
     auto rect = std::dynamic_pointer_cast<engine::RectTransform>(transform());
     for (const auto& output : timeline->outputs()) {
-        auto it = m_langDict.find(Lower(output->streamName));
+        auto it = m_langDict.find(LowerKey(output->streamName));
         if (it == m_langDict.end()) continue;
         if (!rect) throw std::runtime_error("TimelineCtrl on '" + gameObject()->GetName() + "' has no rect transform");
         auto child = rect->Find(it->second);

@@ -97,6 +97,8 @@ public:
     // Entries "track=path": split at the first "=", the key lower-cased, "\n" (two characters)
     // in the path made a line break; entries without "=" are left out, later keys win.
     static std::map<std::string, std::string> ReadTable(const std::vector<std::string>& entries);
+    // Track names match without regard to ASCII case.
+    static std::string LowerKey(std::string s);
 
 protected:
     void Awake() override;
