@@ -77,6 +77,7 @@ private:
         ["UpdateManager.Init"] = true, ["UpdateManager.Clean"] = true, ["UpdateManager.CheckBackup"] = true,
         ["UpdateManager.Operate"] = true,
         ["Manifest.Clean"] = true,
+        ["SilentUpdateMgr.Init"] = true, ["SilentUpdateMgr.Ready"] = true, ["SilentUpdateMgr.StartUpdate"] = true,
       }
       local targets, instances, pool = {}, {}, {}
       local counts = {0, 0}
