@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
 #include "engine/Time.h"
+#include "engine/assets/FieldCodec.h"
 #include "lua/Bind.h"
 #include "scripting/Wraps.h"
 #include "tween/Tween.h"
@@ -20,6 +21,10 @@ void SetName(Object& o, const std::string& n) { o.SetName(n); }
 void Destroy(std::shared_ptr<Object> o) { Object::Destroy(o); }
 void DestroyAfter(std::shared_ptr<Object> o, float delay) { Object::Destroy(o, delay); }
 std::shared_ptr<GameObject> Create(const std::string& name) { return GameObject::Create(name); }
+// By registered type name (a derived type's component answers for its base); nil when none.
+std::shared_ptr<Component> GetComponentNamed(GameObject& g, const std::string& typeName) {
+    return FindComponentByTypeName(g, typeName);
+}
 bool ActiveSelf(GameObject& g) { return g.activeSelf(); }
 bool ActiveInHierarchy(GameObject& g) { return g.activeInHierarchy(); }
 std::shared_ptr<Transform> GoTransform(GameObject& g) { return g.transform(); }
@@ -65,22 +70,12 @@ void Engine_ObjectWrap::Register(lua::Registrar& r) {
     r.EndClass();
 }
 
-namespace {
-// The object's first live component whose engine type name is `type` (the engine's text form of
-// GetComponent), as its own script class; nil when there is none.
-std::shared_ptr<Component> ComponentNamed(GameObject& go, const std::string& type) {
-    for (const auto& c : go.components())
-        if (!c->IsDestroyed() && c->GetTypeName() == type) return c;
-    return nullptr;
-}
-}  // namespace
-
 void Engine_GameObjectWrap::Register(lua::Registrar& r) {
     r.BeginClass<GameObject, Object>("GameObject");
     r.RegFunction("Find", lua::Function<&GameObject::Find>);
     r.RegFunction("New", lua::New<lua::Factory<&Create>>);
     r.RegFunction("SetActive", lua::Method<&GameObject::SetActive>);
-    r.RegFunction("GetComponent", lua::Method<&ComponentNamed>);
+    r.RegFunction("GetComponent", lua::Method<&GetComponentNamed>);
     r.RegVar("activeSelf", lua::Getter<&ActiveSelf>, nullptr);
     r.RegVar("activeInHierarchy", lua::Getter<&ActiveInHierarchy>, nullptr);
     r.RegVar("transform", lua::Getter<&GoTransform>, nullptr);

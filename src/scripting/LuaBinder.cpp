@@ -47,9 +47,9 @@ constexpr Entry kGlobalClasses[] = {
     {"WaterWaveEffect", nullptr},
     {"CombineTest", nullptr},
     {"UIDrawRadar", &UIDrawRadarWrap::Register},
-    {"AnimatorCtrl", nullptr},
+    {"AnimatorCtrl", &AnimatorCtrlWrap::Register},
     {"SpineObjSortCtrl", &SpineObjSortCtrlWrap::Register},
-    {"TimelineCtrl", nullptr},
+    {"TimelineCtrl", &TimelineCtrlWrap::Register},
     {"UniGifImage", nullptr},
     {"(GIF aspect controller)", nullptr},
     {"MoviePlayBehaviour", nullptr},
@@ -62,7 +62,7 @@ constexpr Entry kGlobalClasses[] = {
     {"Base64Encrypt", &Base64EncryptWrap::Register},
     {"ParticleAutoDestruction", nullptr},
     {"FilterWord", &FilterWordWrap::Register},
-    {"TimelineUnit", nullptr},
+    {"TimelineUnit", &TimelineUnitWrap::Register},
     {"MapObjectScript", &MapObjectScriptWrap::Register},
     {"Slide3DComponent", nullptr},
     {"MonuseEvent", nullptr},
@@ -99,6 +99,9 @@ constexpr Entry kEngineClasses[] = {
     {"AudioSource", &Engine_AudioSourceWrap::Register},
     {"Camera", &Engine_CameraWrap::Register},
     {"Canvas", &Engine_CanvasWrap::Register},
+    {"PlayableDirector", &Engine_PlayableDirectorWrap::Register},
+    {"TrackAsset", &Engine_TrackAssetWrap::Register},
+    {"PlayableBinding", &Engine_PlayableBindingWrap::Register},
 };
 
 // The engine module's UI sub-modules.
@@ -340,6 +343,7 @@ void LuaBinder::Bind(lua::State& state) {
     // The standard library's module: its classes, then its callback constructors.
     r.BeginModule("Std");
     Std_StringDictionaryWrap::Register(r);
+    Std_TextMapsWrap::Register(r);
     r.EndModule();
     RegisterConstructors(r, [](const std::string& p) { return Under(p, "Std"); });
 

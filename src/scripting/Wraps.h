@@ -200,6 +200,16 @@ ORV_DECLARE_WRAP(Skeleton_SkeletonGraphicWrap);
 ORV_DECLARE_WRAP(SpineObjSortCtrlWrap);
 ORV_DECLARE_WRAP(Orv_SpineCenterWrap);
 
+// The animator control and the timeline unit and control (global table), the timeline
+// director, track and output binding (module "Engine"), the shared maps (module "Std").
+ORV_DECLARE_WRAP(AnimatorCtrlWrap);
+ORV_DECLARE_WRAP(TimelineCtrlWrap);
+ORV_DECLARE_WRAP(TimelineUnitWrap);
+ORV_DECLARE_WRAP(Engine_PlayableDirectorWrap);
+ORV_DECLARE_WRAP(Engine_TrackAssetWrap);
+ORV_DECLARE_WRAP(Engine_PlayableBindingWrap);
+ORV_DECLARE_WRAP(Std_TextMapsWrap);
+
 // The game server channel (module "Orv").
 ORV_DECLARE_WRAP(Orv_RPCClientWrap);
 ORV_DECLARE_WRAP(Orv_RPCDataWrap);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "Animator.h"
 #include "Application.h"
 #include "Debug.h"
 #include "Input.h"
@@ -78,6 +79,9 @@ void Player::Step(float dt) {
     World::Guarded([] { MouseEvents::FrameStep(); });
     w.FlushDestroys();
     w.RunUpdate();
+    // Animators follow what the behaviours' Update asked of them in the same frame.
+    Animator::StepAll(c.deltaTime);
+    w.FlushDestroys();
 
     w.RunLateUpdate();
     ++c.frameCount;

@@ -141,6 +141,9 @@ TEST_F(BadInput, FaultyAssetsGiveNullAndOneLineWhileTheRestOfTheBundleLoads) {
         {"negative length", AssetKind::Audio, {{"length", -1}}, "\"length\" must be at least 0"},
         {"manifest with an unknown dependency", AssetKind::Manifest,
          {{"bundles", {{{"name", "a"}, {"dependencies", {"z"}}}}}}, "depends on 'z'"},
+        {"controller transition to no state", AssetKind::Controller,
+         {{"layers", {{{"states", {{{"name", "A"}}}}, {"transitions", {{{"trigger", "t"}, {"to", "B"}}}}}}}},
+         "the state 'B' is not a state of the layer"},
     };
     BundleWriter w("b");
     w.Add(AssetKind::Texture, "good", png);

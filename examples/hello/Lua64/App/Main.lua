@@ -66,6 +66,7 @@ function Main()
   require("App.DemoAccount").Run()
   require("App.DemoWebView").Run()
   require("App.DemoTiles").Run()
+  require("App.DemoAnimation").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "../Animator.h"
 #include "AssetBundleManifest.h"
 #include "BundleFormat.h"
 #include "DataAssets.h"
@@ -185,11 +186,53 @@ std::shared_ptr<Object> MakeBinding(const json& doc, FieldContext& ctx) {
     return binding;
 }
 
-std::shared_ptr<Object> MakePlayable(const json& doc, FieldContext& ctx) {
-    Members m(doc, ctx, {"duration", "data"});
+std::shared_ptr<PlayableAsset> PlayableFrom(Members& m, const json& doc, FieldContext& ctx) {
     double duration = 0;
     if (!m.Get("duration", duration) || !AtLeast(ctx, "duration", duration, 0)) return nullptr;
     return std::make_shared<PlayableAsset>(duration, m.Has("data") ? doc["data"].dump() : std::string("null"));
+}
+
+// A timeline's tracks: name, kind, clips with a display name and an optional inline playable.
+// Track names may repeat; what a repeat means is for the timeline's users.
+bool ReadTracks(PlayableAsset& timeline, const json& list, FieldContext& ctx) {
+    if (!list.is_array()) return ctx.Fail("\"tracks\" must be a list");
+    if (list.size() > PlayableAsset::kMaxTracks) return ctx.Fail("\"tracks\" has too many entries");
+    std::size_t clipCount = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        FieldContext::Scope scope(ctx, "tracks[" + std::to_string(i) + "]");
+        Members t(list[i], ctx, {"name", "kind", "clips"});
+        std::string name, kind = "Animation";
+        if (!t.Get("name", name, true) || !t.Get("kind", kind)) return false;
+        auto track = std::make_shared<TrackAsset>(name);
+        track->kind = kind;
+        if (t.Has("clips")) {
+            const json& clips = list[i]["clips"];
+            if (!clips.is_array()) return ctx.Fail("\"clips\" must be a list");
+            clipCount += clips.size();
+            if (clipCount > PlayableAsset::kMaxClips) return ctx.Fail("too many clips");
+            for (std::size_t k = 0; k < clips.size(); ++k) {
+                FieldContext::Scope clipScope(ctx, "clips[" + std::to_string(k) + "]");
+                Members c(clips[k], ctx, {"displayName", "asset"});
+                TimelineClip clip;
+                if (!c.Get("displayName", clip.displayName, true)) return false;
+                if (c.Has("asset") && !clips[k]["asset"].is_null()) {
+                    FieldContext::Scope assetScope(ctx, "asset");
+                    Members a(clips[k]["asset"], ctx, {"duration", "data"});
+                    if (!a.ok() || !(clip.asset = PlayableFrom(a, clips[k]["asset"], ctx))) return false;
+                }
+                track->clips.push_back(std::move(clip));
+            }
+        }
+        timeline.AddTrack(std::move(track));
+    }
+    return true;
+}
+
+std::shared_ptr<Object> MakePlayable(const json& doc, FieldContext& ctx) {
+    Members m(doc, ctx, {"duration", "data", "tracks"});
+    auto playable = PlayableFrom(m, doc, ctx);
+    if (!playable || !m.Has("tracks")) return playable;
+    return ReadTracks(*playable, doc["tracks"], ctx) ? playable : nullptr;
 }
 
 std::shared_ptr<Object> MakeManifest(const json& doc, FieldContext& ctx) {
@@ -239,6 +282,12 @@ std::shared_ptr<Object> MakeFromJson(const BundleIndexEntry& entry, json doc, co
         case AssetKind::Binding: out = MakeBinding(doc, ctx); break;
         case AssetKind::Playable: out = MakePlayable(doc, ctx); break;
         case AssetKind::Manifest: out = MakeManifest(doc, ctx); break;
+        case AssetKind::Controller: {
+            std::string why;
+            out = AnimatorController::FromJson(doc, why);
+            if (!out) ctx.Fail(why);
+            break;
+        }
         default: ctx.Fail("not a JSON kind"); break;
     }
     if (ctx.failed()) {

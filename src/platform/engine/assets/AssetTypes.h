@@ -25,8 +25,9 @@ enum class AssetKind : uint8_t {
     Playable,
     Scene,
     Manifest,
+    Controller,
 };
-constexpr int kAssetKindCount = 13;
+constexpr int kAssetKindCount = 14;
 
 using AssetTypeMask = uint32_t;
 constexpr AssetTypeMask kAnyAssetType = (1u << kAssetKindCount) - 1;

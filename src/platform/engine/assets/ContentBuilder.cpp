@@ -36,7 +36,8 @@ constexpr Ending kEndings[] = {
     {".material.json", AssetKind::Material, true}, {".atlas.json", AssetKind::SpriteAtlas, true},
     {".sprite.json", AssetKind::Sprite, true},     {".audio.json", AssetKind::Audio, true},
     {".video.json", AssetKind::Video, true},       {".binding.json", AssetKind::Binding, true},
-    {".playable.json", AssetKind::Playable, true}, {".skeleton.json", AssetKind::Skeleton, false},
+    {".playable.json", AssetKind::Playable, true}, {".controller.json", AssetKind::Controller, true},
+    {".skeleton.json", AssetKind::Skeleton, false},
     {".skeleton.bytes", AssetKind::Skeleton, false}, {".png", AssetKind::Texture, false},
     {".jpg", AssetKind::Texture, false},           {".jpeg", AssetKind::Texture, false},
 };

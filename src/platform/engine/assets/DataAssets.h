@@ -138,7 +138,35 @@ public:
     std::vector<std::string> playableName;
 };
 
-// A timeline playable: its duration and its description as authored (JSON text).
+class PlayableAsset;
+
+// One clip of a timeline track: the name it shows and the playable it plays (null for none).
+struct TimelineClip {
+    std::string displayName;
+    std::shared_ptr<PlayableAsset> asset;
+};
+
+// A track of a timeline (its name is the object's name): a kind word and its clips in order.
+class TrackAsset : public Object {
+public:
+    explicit TrackAsset(std::string name) : Object(std::move(name)) {}
+    std::string GetTypeName() const override { return "TrackAsset"; }
+    std::string kind = "Animation";
+    std::vector<TimelineClip> clips;
+};
+
+// An output of a timeline: the stream's name and the object that feeds it (its track).
+class PlayableBinding : public Object {
+public:
+    PlayableBinding(std::string streamName, std::shared_ptr<Object> source)
+        : streamName(std::move(streamName)), sourceObject(std::move(source)) {}
+    std::string GetTypeName() const override { return "PlayableBinding"; }
+    std::string streamName;
+    std::shared_ptr<Object> sourceObject;
+};
+
+// A timeline playable: its duration and its description as authored (JSON text). A timeline
+// has tracks; its outputs are one binding per track, in track order.
 class PlayableAsset : public Object {
 public:
     static constexpr AssetKind kAssetKind = AssetKind::Playable;
@@ -148,9 +176,22 @@ public:
     double duration() const { return m_duration; }
     const std::string& data() const { return m_data; }
 
+    const std::vector<std::shared_ptr<TrackAsset>>& tracks() const { return m_tracks; }
+    const std::vector<std::shared_ptr<PlayableBinding>>& outputs() const { return m_outputs; }
+    void AddTrack(std::shared_ptr<TrackAsset> track) {
+        m_outputs.push_back(std::make_shared<PlayableBinding>(track->GetName(), track));
+        m_tracks.push_back(std::move(track));
+    }
+
+    // Limits of one document: it is outside input.
+    static constexpr std::size_t kMaxTracks = 1024;
+    static constexpr std::size_t kMaxClips = 8192;
+
 private:
     double m_duration;
     std::string m_data;
+    std::vector<std::shared_ptr<TrackAsset>> m_tracks;
+    std::vector<std::shared_ptr<PlayableBinding>> m_outputs;
 };
 
 }  // namespace engine
