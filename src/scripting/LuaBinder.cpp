@@ -221,7 +221,7 @@ constexpr Entry kOrvClasses[] = {
     {"NativeBridge", &Orv_NativeBridgeWrap::Register},
     {"ZLibUtils", &Orv_ZLibUtilsWrap::Register},
     {"Drag", &Orv_DragWrap::Register},
-    {"AccelerationUI", nullptr},
+    {"AccelerationUI", &Orv_AccelerationUIWrap::Register},
     {"CacheImage", &Orv_CacheImageWrap::Register},
     {"PermissionManager", &Orv_PermissionManagerWrap::Register},
     {"ClipboardExtension", &Orv_ClipboardExtensionWrap::Register},

@@ -157,6 +157,7 @@ ORV_DECLARE_WRAP(Orv_UIDragableWrap);
 ORV_DECLARE_WRAP(Orv_UIDropableWrap);
 ORV_DECLARE_WRAP(Orv_UIKeyHandlerWrap);
 ORV_DECLARE_WRAP(LongPressOrClickEventTriggerWrap);
+ORV_DECLARE_WRAP(Orv_AccelerationUIWrap);
 
 // The engine stand-in's UI (modules "Engine.UI", "Engine.Events", "Engine.EventSystems"; the
 // rich-text mesh text in the global table).

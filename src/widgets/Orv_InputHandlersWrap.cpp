@@ -5,6 +5,7 @@
 #include "lua/Bind.h"
 #include "lua/Stack.h"
 #include "scripting/Wraps.h"
+#include "widgets/AccelerationUI.h"
 #include "widgets/Drag.h"
 #include "widgets/LongPressOrClickEventTrigger.h"
 #include "widgets/UIClickHandler.h"
@@ -117,5 +118,18 @@ void LongPressOrClickEventTriggerWrap::Register(lua::Registrar& r) {
     r.RegVar("OnLongPressBegin", lua::Getter<&T::OnLongPressBegin>, lua::Setter<&T::OnLongPressBegin>);
     r.RegVar("OnClick", lua::Getter<&T::OnClick>, lua::Setter<&T::OnClick>);
     r.RegVar("OnLongPressExit", lua::Getter<&T::OnLongPressExit>, lua::Setter<&T::OnLongPressExit>);
+    r.EndClass();
+}
+
+void Orv_AccelerationUIWrap::Register(lua::Registrar& r) {
+    r.BeginClass<AccelerationUI, engine::Behaviour>("AccelerationUI");
+    r.RegFunction("EnableGyro", lua::Method<&AccelerationUI::EnableGyro>);
+    r.RegVar("tsf", lua::Getter<&AccelerationUI::tsf>, lua::Setter<&AccelerationUI::tsf>);
+    r.RegVar("sensitive", lua::Getter<&AccelerationUI::sensitive>, lua::Setter<&AccelerationUI::sensitive>);
+    r.RegVar("maxOffsetDisX", lua::Getter<&AccelerationUI::maxOffsetDisX>, lua::Setter<&AccelerationUI::maxOffsetDisX>);
+    r.RegVar("maxOffsetDisY", lua::Getter<&AccelerationUI::maxOffsetDisY>, lua::Setter<&AccelerationUI::maxOffsetDisY>);
+    r.RegVar("initPos", lua::Getter<&AccelerationUI::initPos>, lua::Setter<&AccelerationUI::initPos>);
+    r.RegVar("fTimeScale", lua::Getter<&AccelerationUI::fTimeScale>, lua::Setter<&AccelerationUI::fTimeScale>);
+    r.RegVar("fSmoothTime", lua::Getter<&AccelerationUI::fSmoothTime>, lua::Setter<&AccelerationUI::fSmoothTime>);
     r.EndClass();
 }

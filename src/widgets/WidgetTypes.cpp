@@ -14,6 +14,7 @@
 #include "widgets/Grey.h"
 #include "widgets/GridScroller.h"
 #include "widgets/UILongTouch.h"
+#include "widgets/AccelerationUI.h"
 #include "widgets/Drag.h"
 #include "widgets/LongPressOrClickEventTrigger.h"
 #include "widgets/UIClickHandler.h"
@@ -64,6 +65,12 @@ void RegisterWidgetTypes() {
         ComponentRegistry::Register<CameraMatch>("CameraMatch");
         ComponentRegistry::Register<AutoSetAnchorPosForIphonex>("AutoSetAnchorPosForIphonex")
             .Field("mCanvas", &AutoSetAnchorPosForIphonex::mCanvas);
+        ComponentRegistry::Register<AccelerationUI>("AccelerationUI")
+            .Field("sensitive", &AccelerationUI::sensitive)
+            .Field("maxOffsetDisX", &AccelerationUI::maxOffsetDisX)
+            .Field("maxOffsetDisY", &AccelerationUI::maxOffsetDisY)
+            .Field("fTimeScale", &AccelerationUI::fTimeScale)
+            .Field("fSmoothTime", &AccelerationUI::fSmoothTime);
         ComponentRegistry::Register<Drag>("Drag");
         ComponentRegistry::Register<UIClickHandler>("UIClickHandler")
             .Field("enableEventPass", &UIClickHandler::enableEventPass)

@@ -3,6 +3,8 @@
 // drops, the back key and drag positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIInput.h"
+#include "widgets/AccelerationUI.h"
 #include "widgets/Drag.h"
 #include "widgets/LongPressOrClickEventTrigger.h"
 #include "widgets/UIClickHandler.h"
@@ -266,4 +269,44 @@ TEST_F(Handlers, DragAndDragHandlerReportPositionsAndRecords) {
                                                "end 130,110", "click 100,100"}));
     EXPECT_EQ(records, 2);
     drag->OnDrag(nullptr);  // a script passing nil: nothing
+}
+
+TEST_F(Handlers, TiltMovesTheElementWithinItsBoundsAndItDriftsBackToRest) {
+    engine::Input::gyro().enabled = false;
+    auto go = Panel("Tilt", {100, 50});
+    auto tilt = go->AddComponent<AccelerationUI>();
+    frames.Step(0.02f);  // starts: rest position and gravity taken, gyroscope on
+    EXPECT_TRUE(engine::Input::gyro().enabled);
+    ASSERT_EQ(tilt->tsf, go->transform());
+    EXPECT_EQ(tilt->initPos, (engine::Vector3{100, 50, 0}));
+    struct Step {
+        engine::Vector3 gravity;
+        int frames;
+    };
+    // Sharp tilts either way, then the device held still.
+    const Step steps[] = {{{0.5f, 0.5f, -0.7f}, 1}, {{-0.5f, -0.5f, -0.7f}, 3}, {{0.4f, -0.9f, -0.1f}, 2},
+                          {{0.4f, -0.9f, -0.1f}, 600}};
+    float maxOff = 0;
+    for (const auto& s : steps) {
+        engine::Input::SetGravity(s.gravity);
+        for (int i = 0; i < s.frames; ++i) {
+            frames.Step(0.02f);
+            const auto p = go->transform()->position();
+            maxOff = std::max({maxOff, std::fabs(p.x - 100), std::fabs(p.y - 50)});
+            EXPECT_LE(std::fabs(p.x - 100), 30.0f + 1e-3f);
+            EXPECT_LE(std::fabs(p.y - 50), 30.0f + 1e-3f);
+        }
+    }
+    EXPECT_GT(maxOff, 1.0f);  // it did move
+    const auto rest = go->transform()->position();
+    EXPECT_NEAR(rest.x, 100, 0.01f);
+    EXPECT_NEAR(rest.y, 50, 0.01f);
+    // Off: a tilt moves nothing; back on: no jump from the tilt made while off.
+    tilt->EnableGyro(false);
+    engine::Input::SetGravity({-1, 0, 0});
+    frames.Steps(3, 0.02f);
+    EXPECT_NEAR(go->transform()->position().x, 100, 0.01f);
+    tilt->EnableGyro(true);
+    frames.Step(0.02f);
+    EXPECT_NEAR(go->transform()->position().x, 100, 0.01f);
 }
