@@ -179,4 +179,8 @@ ORV_DECLARE_WRAP(Orv_SpineCenterWrap);
 ORV_DECLARE_WRAP(Orv_RPCClientWrap);
 ORV_DECLARE_WRAP(Orv_RPCDataWrap);
 
+// The animated GIF image and its aspect fitter (global table).
+ORV_DECLARE_WRAP(UniGifImageWrap);
+ORV_DECLARE_WRAP(GifAspectFitterWrap);
+
 #undef ORV_DECLARE_WRAP

@@ -77,6 +77,7 @@ private:
         ["UpdateManager.Init"] = true, ["UpdateManager.Clean"] = true, ["UpdateManager.CheckBackup"] = true,
         ["UpdateManager.Operate"] = true,
         ["Manifest.Clean"] = true,
+        ["UniGifImage.SetGifFromUrl"] = true, ["UniGifImage.SetGifFromUrlCoroutine"] = true,
       }
       local targets, instances, pool = {}, {}, {}
       local counts = {0, 0}
