@@ -59,7 +59,6 @@ private:
             tex->filterMode = m_filter;
             tex->wrapMode = m_wrap;
             m_frames.push_back(GifTexture{std::move(tex), f.delaySeconds});
-            if (m_log) engine::Debug::Log("GIF frame " + std::to_string(m_frames.size()) + " decoded.");
         }
     }
 
@@ -76,7 +75,8 @@ private:
         if (m_decoder.status() == Decoder::Status::Done) {
             if (m_log)
                 engine::Debug::Log("GIF decoded: " + std::to_string(m_frames.size()) + " frames, " +
-                                   std::to_string(m_decoder.width()) + " x " + std::to_string(m_decoder.height()) + ".");
+                                   std::to_string(m_decoder.width()) + " x " + std::to_string(m_decoder.height()) +
+                                   ", loop count " + std::to_string(m_decoder.loopCount()) + ".");
             std::vector<GifTexture> frames;
             frames.swap(m_frames);
             if (cb) cb(std::move(frames), m_decoder.loopCount(), m_decoder.width(), m_decoder.height());

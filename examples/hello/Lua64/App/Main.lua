@@ -61,6 +61,7 @@ function Main()
   require("App.DemoPresentation").Run()
   require("App.DemoUnzip").Run()
   require("App.DemoAccount").Run()
+  require("App.DemoGif").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")
