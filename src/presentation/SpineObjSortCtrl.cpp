@@ -7,6 +7,7 @@
 #include "engine/Transform.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "presentation/EffectHelpers.h"
 #include "presentation/UniGifImage.h"
 
 void SpineObjSortCtrl::AddSpineObj(const std::shared_ptr<engine::GameObject>& obj) {
@@ -48,6 +49,7 @@ void RegisterPresentationTypes() {
             .Field("minSortingOrder", &SpineObjSortCtrl::minSortingOrder)
             .Field("spineObjList", &SpineObjSortCtrl::spineObjList);
         UniGifImage::RegisterType();
+        RegisterEffectHelperTypes();
         ComponentRegistry::Register<SpineCenter>("SpineCenter").Field("x", &SpineCenter::x).Field("y", &SpineCenter::y);
         return true;
     }();

@@ -183,4 +183,9 @@ ORV_DECLARE_WRAP(Orv_RPCDataWrap);
 ORV_DECLARE_WRAP(UniGifImageWrap);
 ORV_DECLARE_WRAP(GifAspectFitterWrap);
 
+// The particle helpers (global table) and the flip-book (module "Orv").
+ORV_DECLARE_WRAP(ParticleRenderSortingOrderWrap);
+ORV_DECLARE_WRAP(ParticleAutoDestructionWrap);
+ORV_DECLARE_WRAP(Orv_FrameImgeWrap);
+
 #undef ORV_DECLARE_WRAP
