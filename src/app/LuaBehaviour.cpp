@@ -19,7 +19,7 @@ std::shared_ptr<LuaBehaviour> LuaBehaviour::Self() {
 void LuaBehaviour::Send(Function code) { sd::Send(m_handler, static_cast<int>(code), Self()); }
 
 void LuaBehaviour::Awake() {
-    if (luaClassName.empty()) return;
+    if (!luaClassName || luaClassName->empty()) return;
     lua::State* state = sd::OpenRuntime();
     if (!state) return;
     if (!sd::LookUp(*state, g_createFunction, globalFunName)) return;

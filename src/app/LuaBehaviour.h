@@ -9,6 +9,7 @@
 // LuaViewBehaviour shares: after the cache was emptied, the first component of either kind to
 // wake decides which global both kinds call, until CleanFunction or a restart of the script
 // host empties it again. Main thread only.
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -31,9 +32,9 @@ public:
     std::string GetTypeName() const override { return "LuaBehaviour"; }
 
     // The script class the create global is to instantiate; empty: no script table.
-    std::string luaClassName;
+    std::optional<std::string> luaClassName;
     // The logical path of the template this instance was made from (set by the create forms).
-    std::string prefabName;
+    std::optional<std::string> prefabName;
 
     // The create global's function, looked up once per runtime and shared with LuaViewBehaviour.
     static lua::FunctionRef g_createFunction;

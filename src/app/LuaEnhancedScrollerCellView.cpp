@@ -17,7 +17,7 @@ std::shared_ptr<LuaEnhancedScrollerCellView> LuaEnhancedScrollerCellView::Self()
 }
 
 void LuaEnhancedScrollerCellView::Init() {
-    if (m_hasInit || luaClassName.empty()) return;
+    if (m_hasInit || !luaClassName || luaClassName->empty()) return;
     lua::State* state = sd::OpenRuntime();
     if (!state) return;
     lua::FunctionRef create = state->GetFunction("CreateEnhancedScrollerCellViewFromHost");

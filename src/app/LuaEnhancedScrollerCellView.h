@@ -5,6 +5,7 @@
 // makes its table at most once, when it wakes or at a later enable or Init. The handler receives
 // 1 start (once per view), 2 destroy and 3 refresh with the data index and the cell index,
 // both 1-based. Main thread only.
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -69,7 +70,7 @@ public:
     const VarBindList<EnhancedScrollerBind>& GetEnhancedScroller() const { return m_enhancedScrollerList; }
     const VarBindList<LuaViewBind>& GetLuaViewList() const { return m_luaViewList; }
 
-    std::string luaClassName;
+    std::optional<std::string> luaClassName;
     VarBindList<ButtonBind> m_buttonList;
     VarBindList<TextBind> m_textList;
     VarBindList<ImageBind> m_imageList;
@@ -84,7 +85,7 @@ public:
     VarBindList<LuaViewBind> m_luaViewList;
     VarBindList<EnhancedScrollerBind> m_enhancedScrollerList;
     VarBindList<GridScrollerBind> m_gridScrollerList;
-    std::string prefabName;
+    std::optional<std::string> prefabName;
 
 protected:
     void Awake() override;

@@ -20,7 +20,7 @@ void LuaGridCell::CleanFunction() { g_createFunction = lua::FunctionRef(); }
 std::shared_ptr<LuaGridCell> LuaGridCell::Self() { return std::static_pointer_cast<LuaGridCell>(shared_from_this()); }
 
 void LuaGridCell::Awake() {
-    if (luaClassName.empty()) return;
+    if (!luaClassName || luaClassName->empty()) return;
     lua::State* state = sd::OpenRuntime();
     if (!state) return;
     if (!sd::LookUp(*state, g_createFunction, "CreateGridCellFromHost")) return;

@@ -3,6 +3,7 @@
 // the cell when it wakes and returns its table; the handler receives 1 start, 2 destroy and
 // 3 refresh with the cell's grid position, 1-based. The create function is cached in this
 // class's own static, apart from LuaBehaviour's. Main thread only.
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -62,7 +63,7 @@ public:
     const lua::TableRef& table() const { return m_table; }
     const lua::FunctionRef& handler() const { return m_handler; }
 
-    std::string luaClassName;
+    std::optional<std::string> luaClassName;
     VarBindList<ButtonBind> m_buttonList;
     VarBindList<TextBind> m_textList;
     VarBindList<TextMeshBind> m_textMeshList;
@@ -78,7 +79,7 @@ public:
     VarBindList<LuaViewBind> m_luaViewList;
     VarBindList<EnhancedScrollerBind> m_enhancedScrollerList;
     VarBindList<GridScrollerBind> m_gridScrollerList;
-    std::string prefabName;
+    std::optional<std::string> prefabName;
 
 protected:
     void Awake() override;

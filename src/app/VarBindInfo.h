@@ -6,6 +6,7 @@
 // Helpers over a list of records: PushVarBinds assigns the live pairs into the value just below
 // the two pushes of each pair, PruneVarBinds removes the records whose widget is gone or whose
 // name is empty. Main thread only.
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +45,7 @@ class VarBindInfo {
 public:
     virtual ~VarBindInfo() = default;
     // The field name the widget gets in the script table.
-    std::string name = "name";
+    std::optional<std::string> name = "name";
 };
 
 // One record kind: the widget field is named as content and scripts know it.
@@ -82,27 +83,28 @@ using VarBindList = std::vector<std::shared_ptr<R>>;
 // Registers the records as field values content may set (once; later calls do nothing).
 void RegisterVarBindRecords();
 
-// For each record in list order whose widget is alive: pushes its name and its widget, and
+// For each record in list order whose widget is alive and whose name is not null (a table key
+// cannot be nil): pushes its name and its widget, and
 // assigns them (honouring metamethods) into the value at -3, popping both. Uses only the
 // widget's class, so the widget types must be complete where this is instantiated.
 template <class R>
 void PushVarBinds(lua_State* L, const VarBindList<R>& list) {
     for (const auto& record : list) {
-        if (!record || !engine::IsAlive(record->widget())) continue;
-        lua::Push(L, record->name);
+        if (!record || !record->name || !engine::IsAlive(record->widget())) continue;
+        lua::Push(L, *record->name);
         lua::Push(L, record->widget());
         lua_settable(L, -3);
     }
 }
 
 // Removes, from the last record to the first, every record whose widget is missing (null or
-// destroyed) or whose name is empty; returns how many went.
+// destroyed) or whose name is null or empty; returns how many went.
 template <class R>
 int PruneVarBinds(VarBindList<R>& list) {
     int removed = 0;
     for (size_t i = list.size(); i-- > 0;) {
         const auto& record = list[i];
-        if (!record || !engine::IsAlive(record->widget()) || record->name.empty()) {
+        if (!record || !engine::IsAlive(record->widget()) || !record->name || record->name->empty()) {
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
             ++removed;
         }

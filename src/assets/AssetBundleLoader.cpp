@@ -113,7 +113,7 @@ void AssetBundleLoader::AfterLoad(const std::string& bundleName, const LoadedAss
     if (entry.assetBundle())
         RecordeBundles::Instance()->Recorde(bundleName);
     else
-        SilentUpdateMgr::Instance().WaitUpdate(bundleName);
+        SilentUpdateMgr::Instance()->WaitUpdate(bundleName);
 }
 
 // ---- remembered assets ----

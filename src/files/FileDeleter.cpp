@@ -1,6 +1,8 @@
 #include "files/FileDeleter.h"
 
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "app/FailPoint.h"
 #include "engine/ThreadPool.h"
@@ -81,6 +83,25 @@ void FileDeleter::AsynHandleFile() {
     if (!MoveAside(tempPath)) return;
     auto self = shared_from_this();
     engine::ThreadPool::QueueUserWorkItem([self, tempPath] { self->DeleteAt(tempPath); });
+}
+
+void FileDeleter::DeleteLeftovers(const std::string& path) {
+    const fs::path p(path);
+    std::error_code ec;
+    const std::string base = p.filename().string();
+    std::vector<std::string> found;
+    for (fs::directory_iterator it(p.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= base.size() || name.compare(0, base.size(), base) != 0) continue;
+        std::string_view rest(name);
+        rest.remove_prefix(base.size());
+        while (rest.substr(0, 4) == "Temp") rest.remove_prefix(4);
+        if (rest.empty()) found.push_back(it->path().string());
+    }
+    for (const auto& f : found) {
+        auto deleter = Create(f);
+        if (deleter->Open()) deleter->AsynHandleFile();
+    }
 }
 
 }  // namespace Orv

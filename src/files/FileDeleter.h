@@ -26,6 +26,10 @@ public:
     void SetError(ErrorPtr error);
     std::string TempPath() const;
 
+    // Hands to the background deleter what earlier deleters moved aside from `path` ("<path>Temp",
+    // "<path>TempTemp", ...) and a crash kept them from deleting.
+    static void DeleteLeftovers(const std::string& path);
+
     std::string ToString() const { return "Orv.FileDeleter"; }
 
 private:

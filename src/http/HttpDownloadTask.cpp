@@ -25,7 +25,8 @@ namespace Orv {
 
 namespace {
 
-constexpr std::size_t kChunk = 8192;
+constexpr std::size_t kPartBuffer = std::size_t{256} << 10;
+constexpr std::size_t kMergeBuffer = std::size_t{1} << 20;
 
 int32_t Clamp32(int64_t v) {
     if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -365,6 +366,10 @@ void HttpDownloadTask::Prepare(const std::shared_ptr<DownloadRun>& run) {
             run->tempFilePaths[i] = path;
             std::FILE* f = std::fopen(path.c_str(), "ab");
             if (!f) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+            // Pieces arrive 8 KiB at a time: a larger buffer writes them in fewer calls. Bytes
+            // still buffered when the process dies are fetched again by the resume, which goes
+            // by the part file's length.
+            std::setvbuf(f, nullptr, _IOFBF, kPartBuffer);
             run->tempFileFileStreams[i] = f;
             std::error_code ec;
             lengths[i] = static_cast<int64_t>(fs::file_size(path, ec));
@@ -492,7 +497,7 @@ void HttpDownloadTask::Merge(const std::shared_ptr<DownloadRun>& run) {
             return;
         }
         AtomicFileWriter out(run->filePath);
-        std::vector<uint8_t> buffer(kChunk);
+        std::vector<uint8_t> buffer(kMergeBuffer);
         for (const std::string& part : run->tempFilePaths) {
             std::FILE* in = std::fopen(part.c_str(), "rb");
             if (!in) continue;  // an empty part

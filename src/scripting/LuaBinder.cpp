@@ -69,7 +69,7 @@ constexpr Entry kGlobalClasses[] = {
     {"UIFollow", nullptr},
     {"RayCastHitControl", nullptr},
     {"UiPinchZoom", nullptr},
-    {"SilentUpdateMgr", nullptr},
+    {"SilentUpdateMgr", &SilentUpdateMgrWrap::Register},
     {"RecordeBundles", &RecordeBundlesWrap::Register},
     {"PostEffectBase", nullptr},
 };

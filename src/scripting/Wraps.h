@@ -25,6 +25,8 @@ ORV_DECLARE_WRAP(DESEncryptWrap);
 ORV_DECLARE_WRAP(FilterWordWrap);
 ORV_DECLARE_WRAP(SceneLoadManagerWrap);
 ORV_DECLARE_WRAP(RecordeBundlesWrap);
+// The silent background update.
+ORV_DECLARE_WRAP(SilentUpdateMgrWrap);
 
 // Orv
 ORV_DECLARE_WRAP(Orv_ErrorWrap);

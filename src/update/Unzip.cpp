@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "app/FailPoint.h"
 #include "engine/ThreadPool.h"
 #include "files/PackageArchive.h"
 #include "files/PathUtil.h"
@@ -168,6 +169,7 @@ void Unzip::RunWorker(std::shared_ptr<PackageArchive> archive, std::set<std::str
                 SetError(result.error);
                 break;
             }
+            failpoint::Hit("unzip.entry-written");
         }
     } catch (const std::exception& e) {
         SetError(e.what());

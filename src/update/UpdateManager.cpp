@@ -36,23 +36,6 @@ bool Exists(const std::string& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-// Folders the deleter moved aside ("<path>Temp", "<path>TempTemp", ...) and a crash left behind.
-void DeleteDeleterLeftovers(const std::string& path) {
-    const fs::path p(path);
-    std::error_code ec;
-    const std::string base = p.filename().string();
-    std::vector<std::string> found;
-    for (fs::directory_iterator it(p.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() <= base.size() || name.compare(0, base.size(), base) != 0) continue;
-        std::string_view rest(name);
-        rest.remove_prefix(base.size());
-        while (rest.substr(0, 4) == "Temp") rest.remove_prefix(4);
-        if (rest.empty()) found.push_back(it->path().string());
-    }
-    for (const auto& f : found) DeleteInBackground(f);
-}
-
 // Each ".." must stay within the folder; '\' counts as '/' as it does for the file access.
 void CheckSubPath(const char* what, const std::string& sub) {
     int depth = 0;
@@ -123,7 +106,7 @@ void UpdateManager::Init() {
                                 "\" is corrupt, counted as version 0: " + e.what());
     }
     SetZipVersion(downloaded);
-    SilentUpdateMgr::Instance().Init();
+    SilentUpdateMgr::Instance()->Init();
 }
 
 void UpdateManager::CheckBackup() {
@@ -131,8 +114,8 @@ void UpdateManager::CheckBackup() {
     const std::string aside = update + kSwapAsideSuffix;
     // What an interrupted swap left: the old set aside (put back when nothing took its place),
     // and folders a deleter had moved away but not yet deleted.
-    DeleteDeleterLeftovers(update);
-    DeleteDeleterLeftovers(aside);
+    FileDeleter::DeleteLeftovers(update);
+    FileDeleter::DeleteLeftovers(aside);
     if (Exists(aside)) {
         if (!Exists(update)) {
             std::error_code ec;

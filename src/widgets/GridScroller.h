@@ -11,6 +11,7 @@
 //
 // The row view template is the built-in resource "Prefab/GridScrollerCell" (see
 // RegisterWidgetTypes). Main thread only.
+#include <optional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,7 +57,7 @@ public:
     std::string GetTypeName() const override { return "GridScroller"; }
 
     // Stored for scripts; no behaviour.
-    std::string prefabName;
+    std::optional<std::string> prefabName;
 
     int32_t NumOfColumns() const { return m_numOfColumns; }
     // Values below 2 are stored as 1.

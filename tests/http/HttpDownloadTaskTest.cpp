@@ -1,6 +1,8 @@
 // Resumable downloads in parts against a loopback server.
 #include <gmock/gmock.h>
 
+#include <atomic>
+
 #include "HttpFixture.h"
 #include "engine/ThreadPool.h"
 #include "http/HttpDownloadTask.h"
@@ -262,6 +264,47 @@ TEST_F(DownloadTest, CloseStopsWithoutAFinishAndTheNextDownloadResumes) {
     int resumed = 0;
     for (const auto& r : Ranges("/drip")) resumed += r != "bytes=0-3999" && r != "bytes=4000-7999";
     EXPECT_GE(resumed, 1);
+}
+
+TEST_F(DownloadTest, PartsOfAllTasksTogetherLeaveAWorkerForOtherPoolWork) {
+    int workers = 0, io = 0;
+    engine::ThreadPool::GetMaxThreads(workers, io);
+    ASSERT_TRUE(engine::ThreadPool::SetMaxThreads(3, io));
+    struct Restore {
+        int w, i;
+        ~Restore() { engine::ThreadPool::SetMaxThreads(w, i); }
+    } restore{workers, io};
+    ASSERT_EQ(HttpDownloadTask::PartLimit(), 2);
+
+    const std::string body = Pattern(8000);
+    server.Set("/held", LoopbackServer::StallGets(body));
+    auto first = Make("/held");
+    auto second = Make("/held");
+    first->DownloadToFile(2, (dir / "out/a.zip").string());
+    second->DownloadToFile(2, (dir / "out/b.zip").string());
+    ASSERT_TRUE(Until([&] { return Ranges("/held").size() == 2; }));
+
+    // Two parts hold two of the three workers; the other two parts wait in line, and other
+    // work still finds the third worker.
+    std::atomic<bool> ran{false};
+    engine::ThreadPool::QueueUserWorkItem([&ran] { ran = true; });
+    ASSERT_TRUE(Until([&] { return ran.load(); }));
+    EXPECT_EQ(Ranges("/held").size(), 2u);
+
+    server.Release();
+    ASSERT_TRUE(Until([&] { return finishes.size() == 2; }));
+    EXPECT_EQ(finishes[0].error, nullptr);
+    EXPECT_EQ(finishes[1].error, nullptr);
+    EXPECT_EQ(Read(dir / "out/a.zip"), body);
+    EXPECT_EQ(Read(dir / "out/b.zip"), body);
+    EXPECT_EQ(Ranges("/held").size(), 4u);
+}
+
+TEST_F(DownloadTest, ASizeBeyondThirtyTwoBitsIsReadWhole) {
+    const int64_t size = (int64_t{3} << 30) + 5;
+    server.Set("/huge", LoopbackServer::Declared(size));
+    task = Make("/huge");
+    EXPECT_EQ(task->GetFileSize(), size);
 }
 
 TEST_F(DownloadTest, AStallingPartFailsAfterTheReadLimit) {

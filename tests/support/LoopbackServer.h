@@ -13,12 +13,14 @@
 //   request(server.Url("/a.jpg"));
 //
 // The TLS twin (TlsLoopbackServer) serves the same routes over https with a certificate made
-// for the test by its own authority (TestCa.h).
+// for the test by its own authority (TlsLoopbackServer.h, TestCa.h).
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -33,7 +35,7 @@ namespace testsupport {
 
 class LoopbackServer {
 public:
-    enum class Mode { Answer, Stall, DropHalfway, Drip, Endless, NoLength, Redirect };
+    enum class Mode { Answer, Stall, StallGets, DropHalfway, Drip, Endless, NoLength, Redirect, Declared };
     struct Route {
         int status = 200;
         std::string body;
@@ -44,6 +46,7 @@ public:
         int dripDelayMs = 0;        // Drip: pause before each piece
         std::size_t dripPiece = 1;  // Drip: bytes per piece
         std::string location;       // Redirect target
+        int64_t declaredLength = 0;  // Declared: the length announced
     };
     static Route Answer(std::string body, int status = 200, std::string contentType = "application/octet-stream") {
         Route r;
@@ -54,6 +57,15 @@ public:
     }
     static Route Status(int status) { return Answer("", status); }
     static Route Stall(std::string body) { return With(Answer(std::move(body)), Mode::Stall); }
+    // HEAD answered at once; every GET held like a stall until Release.
+    static Route StallGets(std::string body) { return With(Answer(std::move(body)), Mode::StallGets); }
+    // An answer announcing `length` bytes (any size, past 4 GiB too) of zeros, made as they
+    // are read; meant for HEAD and the first bytes of a GET.
+    static Route Declared(int64_t length) {
+        Route r = With(Answer(""), Mode::Declared);
+        r.declaredLength = length;
+        return r;
+    }
     static Route DropHalfway(std::string body) { return With(Answer(std::move(body)), Mode::DropHalfway); }
     // The whole body, answered 200 whatever range was asked for.
     static Route IgnoringRanges(std::string body) {
@@ -240,7 +252,8 @@ private:
                 return;
             }
             route = it->second;
-            if (route.mode == Mode::Stall) m_wake.wait(l, [this] { return m_released; });
+            if (route.mode == Mode::Stall || (route.mode == Mode::StallGets && req.method != "HEAD"))
+                m_wake.wait(l, [this] { return m_released; });
         }
         res.status = route.status;
         if (!route.etag.empty()) res.set_header("ETag", route.etag);
@@ -286,6 +299,14 @@ private:
         }
         case Mode::Redirect:
             res.set_header("Location", route.location);
+            return;
+        case Mode::Declared:
+            res.set_content_provider(static_cast<size_t>(route.declaredLength), route.contentType,
+                                     [this](size_t, size_t length, httplib::DataSink& sink) {
+                                         static const std::string zeros(8192, '\0');
+                                         if (m_stopping) return false;
+                                         return sink.write(zeros.data(), std::min(length, zeros.size()));
+                                     });
             return;
         default: break;
         }

@@ -2,10 +2,9 @@
 // the next launch finds one whole set in force, and once the deleter drains nothing aside is left.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "../files/FilesFixture.h"
+#include "KillChild.h"
 #include "engine/ThreadPool.h"
 #include "update/UpdateManager.h"
 
@@ -42,20 +41,10 @@ protected:
     // Runs the launch sequence in a child process with the fail point set; true when the
     // child died by SIGKILL.
     bool KilledAt(const std::string& point) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("ORV_FAIL_POINT", (point + "=kill").c_str(), 1);
-            try {
-                UpdateManager::Instance()->Init();
-                engine::ThreadPool::WaitIdle();
-            } catch (...) {
-                _exit(3);
-            }
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        return testsupport::KilledAt(point, [] {
+            UpdateManager::Instance()->Init();
+            engine::ThreadPool::WaitIdle();
+        });
     }
     // The next launch, in this process.
     void Relaunch() {

@@ -7,7 +7,7 @@
 //   UI/Views/Panel   a view "Panel": scene object "title", button "ok", text "label", and a
 //                    scene object and a button both named "dup"
 //   UI/Views/Plain   a plain LuaBehaviour "Plain"
-//   UI/Views/Empty   a LuaBehaviour without a class name
+//   UI/Views/Empty   a LuaBehaviour whose class name is null
 //   UI/Views/Cell    a LuaGridCell "Cell" with a text "label"
 //   UI/Views/Row     a LuaEnhancedScrollerCellView "Row" (no identifier) with a button and a
 //                    scene object both named "dup"
@@ -99,7 +99,7 @@ inline AppHarness::Files PackageFiles(const std::string& main = kMain) {
                          RectNode("Label", "label", {ComponentDoc("Text", {{"text", "hi"}})})};
     add("UI/Views/Panel", "Panel", panel);
     add("UI/Views/Plain", "Plain", RectNode("Plain", "root", {ComponentDoc("LuaBehaviour", {{"luaClassName", "Plain"}})}));
-    add("UI/Views/Empty", "Empty", RectNode("Empty", "root", {ComponentDoc("LuaBehaviour")}));
+    add("UI/Views/Empty", "Empty", RectNode("Empty", "root", {ComponentDoc("LuaBehaviour", {{"luaClassName", nullptr}})}));
     Json cell = RectNode("Cell", "root",
                          {ComponentDoc("LuaGridCell", {{"luaClassName", "Cell"}, {"m_textList", {Bind("label", "text", "label")}}})});
     cell["children"] = {RectNode("Label", "label", {ComponentDoc("Text", {{"text", "cell"}})})};

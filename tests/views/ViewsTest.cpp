@@ -84,6 +84,30 @@ TEST_F(Views, WidgetsAreBoundByNameIntoTheScriptTable) {
     EXPECT_TRUE(app->Eval<bool>("tables.Row.dup.name == 'Ok' and tables.Row.dup.interactable == nil"));
 }
 
+TEST_F(Views, NullTextsStayApartFromEmptyOnesAndANullNamedRecordIsNeverBound) {
+    app->Run("BindAtStart = true");
+    auto view = LuaViewBehaviour::Create("UI/Views/Panel");
+    app->Step();
+    app->Run(R"(
+        local comp = Orv.LuaBehaviour.Create('UI/Views/Plain')
+        comp.luaClassName = nil
+        comp.prefabName = nil
+        assert(comp.luaClassName == nil and comp.prefabName == nil)
+        comp.luaClassName = ""
+        assert(comp.luaClassName == "")
+        local info = Orv.VarBindInfo.New()
+        assert(info.name == "name")
+        info.name = nil
+        assert(info.name == nil)
+        tables.Panel.ok = nil
+    )");
+    // A record named null is left out of the table (a nil key) and pruned like an empty name.
+    view->GetButtonList().at(0)->name.reset();
+    view->AllVarBind();
+    EXPECT_TRUE(app->Eval<bool>("tables.Panel.ok == nil and tables.Panel.dup ~= nil"));
+    EXPECT_EQ(view->ClearNoneBinding(), 1);
+}
+
 TEST_F(Views, BindingWithoutATableIsAScriptError) {
     auto plain = LuaBehaviour::Create("UI/Views/Empty");
     ASSERT_TRUE(plain);

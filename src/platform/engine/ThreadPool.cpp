@@ -83,8 +83,9 @@ void ThreadPool::QueueUserWorkItem(std::function<void()> job) {
     {
         std::lock_guard<std::mutex> l(p.lock);
         p.jobs.push_back(std::move(job));
-        // Start another thread only when no idle thread can take the job.
-        if (p.waiting == 0 && static_cast<int>(p.threads.size()) < p.maxWorkers) {
+        // Start another thread when the queued jobs outnumber the idle threads (several jobs
+        // queued before a woken thread takes one each need their own thread).
+        if (static_cast<int>(p.jobs.size()) > p.waiting && static_cast<int>(p.threads.size()) < p.maxWorkers) {
             p.threads.emplace_back([&p] { p.Run(); });
         }
     }

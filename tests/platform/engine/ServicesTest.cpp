@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -76,6 +78,32 @@ TEST(ThreadPool, RunsJobsWithinTheWorkerLimitAndSurvivesAThrowingJob) {
     EXPECT_LE(engine::ThreadPool::ThreadCount(), 2u);
     EXPECT_TRUE(log.Has(engine::LogType::Exception, "job failed"));
     engine::ThreadPool::Shutdown();
+}
+
+TEST(ThreadPool, JobsQueuedTogetherBesideAnIdleThreadEachGetAThread) {
+    ASSERT_TRUE(engine::ThreadPool::SetMaxThreads(4, 4));
+    // One job run to its end leaves one idle thread behind.
+    engine::ThreadPool::QueueUserWorkItem([] {});
+    engine::ThreadPool::WaitIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // until it waits for work again
+    // Three jobs that can only end together: each needs a thread of its own.
+    std::mutex m;
+    std::condition_variable cv;
+    int arrived = 0;
+    bool together = true;
+    for (int i = 0; i < 3; ++i) {
+        engine::ThreadPool::QueueUserWorkItem([&] {
+            std::unique_lock<std::mutex> l(m);
+            ++arrived;
+            cv.notify_all();
+            if (!cv.wait_for(l, std::chrono::seconds(5), [&] { return arrived == 3; })) together = false;
+        });
+    }
+    engine::ThreadPool::WaitIdle();
+    EXPECT_TRUE(together);
+    EXPECT_EQ(arrived, 3);
+    engine::ThreadPool::Shutdown();
+    engine::ThreadPool::SetMaxThreads(8, 8);
 }
 
 TEST(DebugLog, HookAllowsRepeatsNeverReentersAndContainsThrows) {

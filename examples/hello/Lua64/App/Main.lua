@@ -60,6 +60,7 @@ function Main()
   require("App.DemoNative").Run()
   require("App.DemoPresentation").Run()
   require("App.DemoUnzip").Run()
+  require("App.DemoSilentUpdate").Run()
   require("App.DemoAccount").Run()
   require("App.DemoGif").Run()
 

@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -166,6 +167,20 @@ template <>
 struct FieldCodec<std::string> : PlainCodec<std::string> {
     static bool Read(const nlohmann::json& j, std::string& out, FieldContext& ctx) {
         if (!j.is_string()) return ctx.Fail("expected a text");
+        out = j.get<std::string>();
+        return true;
+    }
+};
+
+// A text that may be null: content writes null for it, or a text.
+template <>
+struct FieldCodec<std::optional<std::string>> : PlainCodec<std::optional<std::string>> {
+    static bool Read(const nlohmann::json& j, std::optional<std::string>& out, FieldContext& ctx) {
+        if (j.is_null()) {
+            out.reset();
+            return true;
+        }
+        if (!j.is_string()) return ctx.Fail("expected a text or null");
         out = j.get<std::string>();
         return true;
     }
