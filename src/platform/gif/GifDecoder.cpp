@@ -77,6 +77,7 @@ bool Decoder::Open() {
         if (n <= 0) return 0;
         const std::size_t left = src->bytes.size() - src->pos;
         const std::size_t take = std::min<std::size_t>(left, static_cast<std::size_t>(n));
+        if (take == 0) return 0;  // an empty file has no buffer to copy from
         std::memcpy(out, src->bytes.data() + src->pos, take);
         src->pos += take;
         return static_cast<int>(take);
