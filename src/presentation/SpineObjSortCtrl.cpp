@@ -9,6 +9,8 @@
 #include "engine/Transform.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "presentation/EffectHelpers.h"
+#include "presentation/UniGifImage.h"
 
 void SpineObjSortCtrl::AddSpineObj(const std::shared_ptr<engine::GameObject>& obj) {
     if (!engine::IsAlive(obj)) throw std::runtime_error("the object is null or destroyed");
@@ -48,6 +50,8 @@ void RegisterPresentationTypes() {
         ComponentRegistry::Register<SpineObjSortCtrl>("SpineObjSortCtrl")
             .Field("minSortingOrder", &SpineObjSortCtrl::minSortingOrder)
             .Field("spineObjList", &SpineObjSortCtrl::spineObjList);
+        UniGifImage::RegisterType();
+        RegisterEffectHelperTypes();
         ComponentRegistry::Register<SpineCenter>("SpineCenter").Field("x", &SpineCenter::x).Field("y", &SpineCenter::y);
         RegisterRewardEmitter();
         return true;

@@ -129,7 +129,7 @@ void Engine_UI_GraphicWrap::Register(lua::Registrar& r) {
     r.RegFunction("SetVerticesDirty", lua::Method<&Graphic::SetVerticesDirty>);
     r.RegFunction("SetAllDirty", lua::Method<&Graphic::SetAllDirty>);
     r.RegVar("color", lua::Getter<&Graphic::color>, lua::Setter<&Graphic::SetColor>);
-    r.RegVar("material", lua::Getter<&Graphic::material>, lua::Setter<&Graphic::SetMaterial>);
+    r.RegVar("material", lua::Getter<&Graphic::materialForRendering>, lua::Setter<&Graphic::SetMaterial>);
     r.RegVar("raycastTarget", lua::Getter<&Graphic::raycastTarget>, lua::Setter<&Graphic::raycastTarget>);
     r.RegVar("rectTransform", lua::Getter<&Graphic::rectTransform>, nullptr);
     r.EndClass();

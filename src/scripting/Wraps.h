@@ -231,6 +231,14 @@ ORV_DECLARE_WRAP(Tessmap_TileWrap);
 ORV_DECLARE_WRAP(Tessmap_LayerWrap);
 ORV_DECLARE_WRAP(Tessmap_TileLayerWrap);
 ORV_DECLARE_WRAP(MapObjectScriptWrap);
+// The animated GIF image and its aspect fitter (global table).
+ORV_DECLARE_WRAP(UniGifImageWrap);
+ORV_DECLARE_WRAP(GifAspectFitterWrap);
+
+// The particle helpers (global table) and the flip-book (module "Orv").
+ORV_DECLARE_WRAP(ParticleRenderSortingOrderWrap);
+ORV_DECLARE_WRAP(ParticleAutoDestructionWrap);
+ORV_DECLARE_WRAP(Orv_FrameImgeWrap);
 
 #undef ORV_DECLARE_WRAP
 

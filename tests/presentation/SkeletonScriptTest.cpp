@@ -6,6 +6,10 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/assets/Sprite.h"
+#include "engine/assets/Texture2D.h"
+#include "engine/ui/Graphic.h"
+#include "presentation/EffectHelpers.h"
 #include "presentation/SpineObjSortCtrl.h"
 #include "skeleton/SkeletonComponents.h"
 
@@ -96,4 +100,34 @@ TEST_F(SkeletonScript, TheSorterAndTheCentreAreScriptable) {
     EXPECT_EQ(low->GetComponent<engine::Canvas>()->sortingOrder, 6);
     EXPECT_FLOAT_EQ(center->y, -2);
     app->Run("ctrl:RemoveSpineObj(low); assert(#ctrl.spineObjList == 1)");
+}
+
+TEST_F(SkeletonScript, TheFlipBookAndTheParticleHelpersAreScriptable) {
+    auto go = engine::GameObject::Create("Book", true);
+    auto image = go->AddComponent<engine::ui::Image>();
+    auto book = go->AddComponent<Orv::FrameImge>();
+    auto tex = std::make_shared<engine::Texture2D>(2, 1);
+    auto sprite = engine::Sprite::Create(tex, engine::Rect{0, 0, 1, 1}, {0.5f, 0.5f});
+    auto order = engine::GameObject::Create("Fx")->AddComponent<ParticleRenderSortingOrder>();
+    auto destroyer = engine::GameObject::Create("Fx2")->AddComponent<ParticleAutoDestruction>();
+    Set("book", book);
+    Set("sprite", sprite);
+    Set("order", order);
+    Set("destroyer", destroyer);
+    app->Run(R"(
+        assert(book.fps == 30 and book.playOnAwake == false and book.playOnce == false)
+        book.fps = 10
+        book.playOnce = true
+        book:AddSprite(sprite)
+        book:SetUp()
+        book:Play()
+        order.zOrder = 9
+        assert(order.zOrder == 9 and destroyer == destroyer and tostring(destroyer) ~= nil)
+    )");
+    app->Step();
+    EXPECT_EQ(image->sprite(), sprite);
+    EXPECT_EQ(book->m_frameLength, 1);
+    EXPECT_FLOAT_EQ(book->fps, 10);
+    app->Run("book:Stop(); assert(book.img ~= nil)");
+    EXPECT_FALSE(book->m_isPlaying);
 }

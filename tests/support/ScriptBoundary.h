@@ -78,6 +78,7 @@ private:
         ["UpdateManager.Operate"] = true,
         ["Manifest.Clean"] = true,
         ["WebViewMgr.SetUrl"] = true, ["WebViewObject.Load"] = true,
+        ["UniGifImage.SetGifFromUrl"] = true, ["UniGifImage.SetGifFromUrlCoroutine"] = true,
         ["SilentUpdateMgr.Init"] = true, ["SilentUpdateMgr.Ready"] = true, ["SilentUpdateMgr.StartUpdate"] = true,
       }
       local targets, instances, pool = {}, {}, {}

@@ -34,6 +34,10 @@ public:
     void SetLocalPosition(const Vector3& v) { m_localPosition = v; }
     Quaternion localRotation() const { return m_localRotation; }
     void SetLocalRotation(const Quaternion& q) { m_localRotation = q; }
+    // Turns the transform about its own axes by Euler angles in degrees.
+    void RotateSelf(const Vector3& eulerDegrees) {
+        m_localRotation = m_localRotation * Quaternion::Euler(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z);
+    }
     Vector3 localScale() const { return m_localScale; }
     void SetLocalScale(const Vector3& v) { m_localScale = v; }
 

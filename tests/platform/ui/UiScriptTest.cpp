@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "LuaHarness.h"
 #include "engine/GameObject.h"
+#include "engine/assets/DataAssets.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -194,3 +195,29 @@ TEST_F(UiScript, ScriptsDriveTheScrollerAndProvideLoopListItems) {
         expect_eq(list:NewListViewItem("Nothing"), nil)
     )");
 }
+
+namespace {
+
+TEST_F(UiScript, GraphicsWithoutAMaterialShareTheDefaultOneAndTheStoredFieldStaysNull) {
+    auto a = Make<Image>("A");
+    auto b = Make<RawImage>("B");
+    auto own = Make<Image>("Own");
+    own->SetMaterial(std::make_shared<engine::Material>("UI/Glow"));
+    Global("a", a);
+    Global("b", b);
+    Global("own", own);
+    lua.Run(R"(
+        assert(a.material ~= nil and a.material == b.material)
+        assert(a.material.shaderName == "UI/Default" and own.material.shaderName == "UI/Glow")
+        own.material = nil
+        assert(own.material == a.material)
+    )");
+    EXPECT_EQ(a->material(), nullptr);
+    EXPECT_EQ(b->material(), nullptr);
+    EXPECT_EQ(own->material(), nullptr);
+    EXPECT_EQ(a->materialForRendering(), Graphic::defaultGraphicMaterial());
+    a->materialForRendering()->SetFloat("_Size", 3);
+    EXPECT_FLOAT_EQ(b->materialForRendering()->GetFloat("_Size"), 3);
+}
+
+}  // namespace

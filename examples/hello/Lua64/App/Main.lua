@@ -67,6 +67,7 @@ function Main()
   require("App.DemoWebView").Run()
   require("App.DemoTiles").Run()
   require("App.DemoAnimation").Run()
+  require("App.DemoGif").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")

@@ -6,6 +6,7 @@
 
 #include "../GameObject.h"
 #include "../Camera.h"
+#include "../ParticleSystem.h"
 #include "../Renderer.h"
 #include "DataAssets.h"
 #include "Sprite.h"
@@ -210,6 +211,12 @@ void RegisterEngineTypes() {
         .Field("sharedMaterial", &Renderer::sharedMaterial);
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer").Inherit<Renderer>().Field("sprite", &SpriteRenderer::sprite);
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer").Inherit<Renderer>();
+    ComponentRegistry::Register<ParticleSystemRenderer>("ParticleSystemRenderer").Inherit<Renderer>();
+    ComponentRegistry::Register<ParticleSystem>("ParticleSystem")
+        .Field("duration", &ParticleSystem::duration)
+        .Field("loop", &ParticleSystem::loop)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("playOnAwake", &ParticleSystem::playOnAwake);
     ComponentRegistry::Register<CanvasScaler>("CanvasScaler")
         .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
         .Field("referenceResolution", &CanvasScaler::referenceResolution)

@@ -7,6 +7,7 @@
 
 #include "../GameObject.h"
 #include "../Player.h"
+#include "../assets/DataAssets.h"
 #include "../assets/Sprite.h"
 #include "../assets/Texture2D.h"
 #include "Canvas.h"
@@ -119,6 +120,19 @@ void Graphic::SetMaterial(std::shared_ptr<Material> m) {
 std::shared_ptr<RectTransform> Graphic::rectTransform() const { return std::dynamic_pointer_cast<RectTransform>(transform()); }
 
 void Graphic::SetVerticesDirty() { m_verticesDirty = true; }
+const std::shared_ptr<Material>& Graphic::materialForRendering() const {
+    return IsAlive(m_material) ? m_material : defaultGraphicMaterial();
+}
+
+const std::shared_ptr<Material>& Graphic::defaultGraphicMaterial() {
+    static const std::shared_ptr<Material> shared = [] {
+        auto m = std::make_shared<Material>("UI/Default");
+        m->SetName("Default UI Material");
+        return m;
+    }();
+    return shared;
+}
+
 void Graphic::SetMaterialDirty() { m_materialDirty = true; }
 void Graphic::SetAllDirty() {
     SetVerticesDirty();

@@ -96,8 +96,13 @@ public:
 
     const Color& color() const { return m_color; }
     void SetColor(const Color& c);
+    // The graphic's own material; null when it has none.
     const std::shared_ptr<Material>& material() const { return m_material; }
     void SetMaterial(std::shared_ptr<Material> m);
+    // The material it is drawn with: its own, else the default UI material, one object shared
+    // by every graphic without its own (so a change to it shows on all of them).
+    const std::shared_ptr<Material>& materialForRendering() const;
+    static const std::shared_ptr<Material>& defaultGraphicMaterial();
     bool raycastTarget = true;
 
     std::shared_ptr<RectTransform> rectTransform() const;

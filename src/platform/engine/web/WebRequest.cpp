@@ -1,5 +1,9 @@
 #include "WebRequest.h"
 
+#include <zip.h>
+
+#include <cstdio>
+#include <fstream>
 #include <utility>
 
 #include "../MainThreadContext.h"
@@ -28,6 +32,61 @@ namespace {
 
 constexpr const char* kAbortedText = "Request aborted";
 
+// An address without a scheme names a local file: "<package>!/<entry>" an entry of a zip
+// archive (the installed package), anything else a path. Read at once; false with the reason.
+bool ReadLocal(const std::string& url, uint64_t maxBytes, std::vector<uint8_t>& body, std::string& error) {
+    const std::size_t bang = url.find("!/");
+    if (bang != std::string::npos) {
+        const std::string archive = url.substr(0, bang);
+        const std::string entry = url.substr(bang + 2);
+        int code = 0;
+        zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY, &code);
+        if (!za) {
+            error = "Cannot open package " + archive;
+            return false;
+        }
+        bool ok = false;
+        zip_stat_t st;
+        const zip_int64_t index = entry.empty() ? -1 : zip_name_locate(za, entry.c_str(), 0);
+        if (index < 0 || zip_stat_index(za, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+            error = "No entry " + entry + " in " + archive;
+        } else if (maxBytes > 0 && st.size > maxBytes) {
+            error = "Entry " + entry + " is larger than " + std::to_string(maxBytes) + " bytes";
+        } else if (zip_file_t* zf = zip_fopen_index(za, static_cast<zip_uint64_t>(index), 0)) {
+            body.resize(static_cast<std::size_t>(st.size));
+            const zip_int64_t n = body.empty() ? 0 : zip_fread(zf, body.data(), body.size());
+            ok = n == static_cast<zip_int64_t>(body.size());
+            if (!ok) error = "Cannot read entry " + entry + " of " + archive;
+            zip_fclose(zf);
+        } else {
+            error = "Cannot read entry " + entry + " of " + archive;
+        }
+        zip_close(za);
+        if (!ok) body.clear();
+        return ok;
+    }
+    std::ifstream in(url, std::ios::binary | std::ios::ate);
+    if (!in) {
+        error = "Cannot open file " + url;
+        return false;
+    }
+    const std::streamoff size = in.tellg();
+    if (size < 0 || (maxBytes > 0 && static_cast<uint64_t>(size) > maxBytes)) {
+        error = size < 0 ? "Cannot read file " + url : "File " + url + " is larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    body.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(body.data()), size)) {
+        body.clear();
+        error = "Cannot read file " + url;
+        return false;
+    }
+    return true;
+}
+
+bool IsLocal(const std::string& url) { return !url.empty() && url.find("://") == std::string::npos; }
+
 }  // namespace
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) { return std::make_shared<WebRequest>(std::move(url)); }
@@ -54,6 +113,15 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
     m_transfer = std::make_shared<Transfer>();
     m_transfer->sentFrame = Time::frameCount();
 
+    std::weak_ptr<WebRequest> weak = self;
+    if (IsLocal(m_url) && m_method == "GET") {
+        Transfer* t = m_transfer.get();
+        t->networkError = !ReadLocal(m_url, settings.maxBodyBytes < 0 ? 0 : static_cast<uint64_t>(settings.maxBodyBytes), t->body, t->error);
+        t->received.store(t->body.size(), std::memory_order_relaxed);
+        MainThreadContext::Post([weak, t = m_transfer] { Deliver(weak, t); });
+        return self;
+    }
+
     web::AsyncRequest request;
     request.url = m_url;
     request.method = m_method;
@@ -75,7 +143,6 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
     request.onAnswer = [t, hold = m_transfer](const web::AnswerHead& head) {
         if (head.contentLength > 0) t->expected.store(head.contentLength, std::memory_order_relaxed);
     };
-    std::weak_ptr<WebRequest> weak = self;
     m_transfer->handle = web::StartAsync(std::move(request), [weak, t = m_transfer](web::AsyncResult& result) {
         t->responseCode = result.head.status;
         if (result.kind == web::ProtocolError) {

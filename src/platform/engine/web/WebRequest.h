@@ -5,6 +5,10 @@
 // earlier than the frame after the one it was sent in. Results are read on the main thread
 // once isDone() is true. Engine defaults: the connect time-out, the stall limit and the body
 // cap of the HTTP layer's settings (a larger body is a connection error).
+//
+// A GET of an address without a scheme reads a local file at once: "<archive>!/<entry>" an
+// entry of a zip archive such as the installed package ("<package>!/assets/a.gif"), anything
+// else a path. A missing file or entry is a connection error naming it.
 #include <atomic>
 #include <cstdint>
 #include <memory>
