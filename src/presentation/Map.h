@@ -229,7 +229,8 @@ public:
     std::map<uint32_t, std::shared_ptr<Tile>> Tiles;
     std::vector<std::shared_ptr<Layer>> Layers;
     std::vector<std::shared_ptr<TileSet>> TileSets;
-    std::shared_ptr<engine::GameObject> Parent;
+    // Weakly: the parent's own component usually holds this map.
+    std::weak_ptr<engine::GameObject> Parent;
     std::shared_ptr<engine::GameObject> MapObject;
     int32_t DefaultSortingOrder = 0;
     bool UsingStreamingAssetsPath = false;

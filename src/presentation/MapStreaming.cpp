@@ -86,6 +86,9 @@ void Tile::CreateTileObject(const std::string& name, const std::shared_ptr<engin
 
 void Tile::recycle() {
     Cache()->push_back(shared_from_this());
+    // A pooled tile keeps nothing of its map: Clone gives it the next tile set, and the set's
+    // own tiles hold the set, so a pooled tile holding it would keep a gone map's sets alive.
+    TileSet_.reset();
     if (engine::IsAlive(TileGameObject)) TileGameObject->SetActive(false);
 }
 

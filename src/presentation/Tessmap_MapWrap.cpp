@@ -47,6 +47,10 @@ int32_t SortingOrder(Map& m, float x, float y) { return m.GetSortingOrderF(x, y)
 
 }  // namespace
 
+namespace {
+std::shared_ptr<engine::GameObject> MapParent(const Map& m) { return m.Parent.lock(); }
+}  // namespace
+
 void Tessmap_MapWrap::Register(lua::Registrar& r) {
     r.BeginClass<Map>("Map");
     r.RegFunction("New", lua::New<lua::Factory<&New>>);
@@ -87,7 +91,7 @@ void Tessmap_MapWrap::Register(lua::Registrar& r) {
     r.RegVar("Tiles", lua::Getter<&Tiles>, nullptr);
     r.RegVar("Layers", lua::Getter<&Map::Layers>, nullptr);
     r.RegVar("TileSets", lua::Getter<&TileSets>, nullptr);
-    r.RegVar("Parent", lua::Getter<&Map::Parent>, nullptr);
+    r.RegVar("Parent", lua::Getter<&MapParent>, nullptr);
     r.RegVar("MapObject", lua::Getter<&MapObjectOf>, nullptr);
     r.RegVar("DefaultSortingOrder", lua::Getter<&Map::DefaultSortingOrder>, lua::Setter<&Map::DefaultSortingOrder>);
     r.RegVar("UsingStreamingAssetsPath", lua::Getter<&Map::UsingStreamingAssetsPath>,

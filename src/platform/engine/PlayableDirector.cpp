@@ -45,7 +45,7 @@ void PlayableDirector::SetGenericBinding(const std::shared_ptr<Object>& key, con
 
 std::shared_ptr<Object> PlayableDirector::GetGenericBinding(const std::shared_ptr<Object>& key) const {
     for (const auto& b : m_bindings)
-        if (b.first.lock() == key) return b.second;
+        if (b.first.lock() == key) return b.second.lock();
     return nullptr;
 }
 

@@ -41,7 +41,8 @@ protected:
 
 private:
     PlayState m_state = PlayState::Stopped;
-    std::vector<std::pair<std::weak_ptr<Object>, std::shared_ptr<Object>>> m_bindings;
+    // Both sides weakly: a bound object is often the director's own object or one holding it.
+    std::vector<std::pair<std::weak_ptr<Object>, std::weak_ptr<Object>>> m_bindings;
 };
 
 }  // namespace engine
