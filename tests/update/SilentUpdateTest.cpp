@@ -2,6 +2,8 @@
 // driver: the download, its retries, the extraction into a staging folder and its swap, the
 // marker, the wait, the analytics events and the failed-extraction bound.
 #include <gmock/gmock.h>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "../files/FilesFixture.h"
@@ -154,9 +156,16 @@ TEST_F(Silent, TheVersionsArchiveIsFetchedUnpackedAndMarked) {
     // The archive went with the old folder; nothing is left beside the set.
     EXPECT_FALSE(fs::exists(archive));
     EXPECT_THAT(Names(), ElementsAre("SilentUpdate"));
-    // Download progress (step 1) ends at the file's size, extraction progress (step 2) at (4, 4).
+    // Download progress (step 1) comes before extraction progress (step 2), which ends at
+    // (4, 4). A download this small may finish before its one progress report is handled, and
+    // the task drops reports once it is no longer busy, so step 1 may not show at all.
     ASSERT_FALSE(progress.empty());
-    EXPECT_EQ(progress.front()[0], SilentUpdateMgr::DownloadStep);
+    const auto firstUnzip = std::find_if(progress.begin(), progress.end(),
+                                         [](const auto& p) { return p[0] == SilentUpdateMgr::UnzipStep; });
+    EXPECT_TRUE(std::all_of(progress.begin(), firstUnzip,
+                            [](const auto& p) { return p[0] == SilentUpdateMgr::DownloadStep; }));
+    EXPECT_TRUE(std::all_of(firstUnzip, progress.end(),
+                            [](const auto& p) { return p[0] == SilentUpdateMgr::UnzipStep; }));
     EXPECT_EQ(progress.back(), (std::array<int32_t, 3>{SilentUpdateMgr::UnzipStep, 4, 4}));
     // Events carry the marker's version at their moment: none yet on this device.
     EXPECT_THAT(Zaruzer::Calls("CGameAnalyticsCommitCustomEvent"),
