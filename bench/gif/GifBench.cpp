@@ -25,9 +25,9 @@ constexpr int kFrames = 100;
 
 const std::vector<uint8_t>& Movie() {
     static const std::vector<uint8_t> bytes = [] {
-        testsupport::GifSpec spec{kSide, kSide, {}, 0, {}};
+        testsupport::GifPicture picture{kSide, kSide, {}, 0, {}};
         for (int i = 0; i < 16; ++i)
-            spec.globalMap.push_back({static_cast<uint8_t>(i * 16), static_cast<uint8_t>(255 - i * 16), static_cast<uint8_t>(i * 7)});
+            picture.globalMap.push_back({static_cast<uint8_t>(i * 16), static_cast<uint8_t>(255 - i * 16), static_cast<uint8_t>(i * 7)});
         for (int f = 0; f < kFrames; ++f) {
             // Alternate whole pictures and smaller patches with a transparent colour.
             const int side = f % 2 ? kSide : kSide / 2;
@@ -39,9 +39,9 @@ const std::vector<uint8_t>& Movie() {
             img.transparent = f % 2 ? -1 : 0;
             for (int y = 0; y < side; ++y)
                 for (int x = 0; x < side; ++x) img.indices.push_back(static_cast<uint8_t>((x / 8 + y / 8 + f) % 16));
-            spec.images.push_back(std::move(img));
+            picture.images.push_back(std::move(img));
         }
-        return testsupport::MakeGif(spec);
+        return testsupport::MakeGif(picture);
     }();
     return bytes;
 }
@@ -119,9 +119,9 @@ constexpr int kPlayers = 1000;
 // every one of them.
 void BM_PlayFrameOfUniGifImages(benchmark::State& st) {
     testsupport::FrameDriver driver;
-    testsupport::GifSpec spec{4, 4, {{0, 0, 0}, {255, 0, 0}}, 0, {}};
-    for (int i = 0; i < 3; ++i) spec.images.push_back(testsupport::FlatImage(0, 0, 4, 4, 1, 0));
-    const auto gif = testsupport::MakeGif(spec);
+    testsupport::GifPicture picture{4, 4, {{0, 0, 0}, {255, 0, 0}}, 0, {}};
+    for (int i = 0; i < 3; ++i) picture.images.push_back(testsupport::FlatImage(0, 0, 4, 4, 1, 0));
+    const auto gif = testsupport::MakeGif(picture);
     testsupport::TempDir dir;
     dir.Write("p.gif", std::string(gif.begin(), gif.end()));
     std::vector<std::shared_ptr<UniGifImage>> images;

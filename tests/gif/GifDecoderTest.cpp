@@ -14,7 +14,7 @@ namespace {
 using gif::Decoder;
 using testsupport::FlatImage;
 using testsupport::GifImageSpec;
-using testsupport::GifSpec;
+using testsupport::GifPicture;
 using testsupport::MakeGif;
 using Px = std::array<uint8_t, 4>;
 
@@ -38,13 +38,13 @@ TEST(GifDecoder, ComposesEachImageOverTheLastByItsDisposal) {
         Px atOverlap;  // what the third picture shows where the second image was
     } cases[] = {{0, kGreen}, {1, kGreen}, {2, kClear}, {3, kRed}};
     for (const Case& c : cases) {
-        GifSpec spec{4, 4, kMap, -1, {}};
-        spec.images.push_back(FlatImage(0, 0, 4, 4, 1));
+        GifPicture picture{4, 4, kMap, -1, {}};
+        picture.images.push_back(FlatImage(0, 0, 4, 4, 1));
         GifImageSpec second = FlatImage(1, 1, 2, 2, 2);
         second.disposal = c.disposal;
-        spec.images.push_back(second);
-        spec.images.push_back(FlatImage(0, 0, 1, 1, 3));
-        const auto frames = DecodeAll(MakeGif(spec));
+        picture.images.push_back(second);
+        picture.images.push_back(FlatImage(0, 0, 1, 1, 3));
+        const auto frames = DecodeAll(MakeGif(picture));
         ASSERT_EQ(frames.size(), 3u) << c.disposal;
         EXPECT_EQ(At(frames[1], 4, 1, 1), kGreen) << c.disposal;
         EXPECT_EQ(At(frames[1], 4, 0, 0), kRed) << c.disposal;
@@ -55,16 +55,16 @@ TEST(GifDecoder, ComposesEachImageOverTheLastByItsDisposal) {
 }
 
 TEST(GifDecoder, TransparentIndexLocalMapAndRowsFromTheTop) {
-    GifSpec spec{3, 2, kMap, -1, {}};
-    spec.images.push_back(FlatImage(0, 0, 3, 2, 1));
+    GifPicture picture{3, 2, kMap, -1, {}};
+    picture.images.push_back(FlatImage(0, 0, 3, 2, 1));
     GifImageSpec over;
     over.width = 3;
     over.height = 2;
     over.indices = {0, 2, 0, 3, 3, 0};  // index 0 is transparent; the local map swaps green and blue
     over.transparent = 0;
     over.localMap = {{9, 9, 9}, {255, 0, 0}, {0, 0, 255}, {0, 255, 0}};
-    spec.images.push_back(over);
-    const auto frames = DecodeAll(MakeGif(spec));
+    picture.images.push_back(over);
+    const auto frames = DecodeAll(MakeGif(picture));
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(At(frames[1], 3, 0, 0), kRed);
     EXPECT_EQ(At(frames[1], 3, 1, 0), kBlue);
@@ -78,14 +78,14 @@ TEST(GifDecoder, TransparentIndexLocalMapAndRowsFromTheTop) {
 
 TEST(GifDecoder, InterlacedRowsLandInPlace) {
     for (int h : {1, 2, 3, 5, 8, 9, 17}) {
-        GifSpec spec{1, h, kMap, -1, {}};
+        GifPicture picture{1, h, kMap, -1, {}};
         GifImageSpec img;
         img.width = 1;
         img.height = h;
         img.interlaced = true;
         for (int y = 0; y < h; ++y) img.indices.push_back(static_cast<uint8_t>(1 + y % 3));
-        spec.images.push_back(img);
-        const auto frames = DecodeAll(MakeGif(spec));
+        picture.images.push_back(img);
+        const auto frames = DecodeAll(MakeGif(picture));
         ASSERT_EQ(frames.size(), 1u);
         for (int y = 0; y < h; ++y) {
             const Px want = y % 3 == 0 ? kRed : y % 3 == 1 ? kGreen : kBlue;
@@ -100,9 +100,9 @@ TEST(GifDecoder, DelaysInSecondsAndTheLoopCountAsStored) {
         int want;
     } loops[] = {{-1, 0}, {0, 0}, {1, 1}, {5, 5}, {65535, 65535}};
     for (const Case& c : loops) {
-        GifSpec spec{2, 2, kMap, c.loop, {}};
-        for (int delay : {0, 7, 250}) spec.images.push_back(FlatImage(0, 0, 2, 2, 1, delay));
-        Decoder d(MakeGif(spec));
+        GifPicture picture{2, 2, kMap, c.loop, {}};
+        for (int delay : {0, 7, 250}) picture.images.push_back(FlatImage(0, 0, 2, 2, 1, delay));
+        Decoder d(MakeGif(picture));
         ASSERT_EQ(d.Run(), Decoder::Status::Done);
         EXPECT_EQ(d.loopCount(), c.want);
         EXPECT_EQ(d.width(), 2);
@@ -116,10 +116,10 @@ TEST(GifDecoder, DelaysInSecondsAndTheLoopCountAsStored) {
 }
 
 TEST(GifDecoder, ImagesOutsideOrLargerThanTheScreenAreClipped) {
-    GifSpec spec{4, 4, kMap, -1, {}};
-    spec.images.push_back(FlatImage(2, 2, 8, 8, 2));    // runs off the bottom right
-    spec.images.push_back(FlatImage(100, 0, 5, 5, 3));  // wholly outside
-    const auto frames = DecodeAll(MakeGif(spec));
+    GifPicture picture{4, 4, kMap, -1, {}};
+    picture.images.push_back(FlatImage(2, 2, 8, 8, 2));    // runs off the bottom right
+    picture.images.push_back(FlatImage(100, 0, 5, 5, 3));  // wholly outside
+    const auto frames = DecodeAll(MakeGif(picture));
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(At(frames[0], 4, 1, 1), kClear);
     EXPECT_EQ(At(frames[0], 4, 2, 2), kGreen);
@@ -128,9 +128,9 @@ TEST(GifDecoder, ImagesOutsideOrLargerThanTheScreenAreClipped) {
 }
 
 TEST(GifDecoder, StepsSpreadTheWorkAndGiveTheSamePictures) {
-    GifSpec spec{16, 16, kMap, 2, {}};
-    for (int i = 0; i < 5; ++i) spec.images.push_back(FlatImage(i, i, 8, 8, static_cast<uint8_t>(1 + i % 3)));
-    const auto bytes = MakeGif(spec);
+    GifPicture picture{16, 16, kMap, 2, {}};
+    for (int i = 0; i < 5; ++i) picture.images.push_back(FlatImage(i, i, 8, 8, static_cast<uint8_t>(1 + i % 3)));
+    const auto bytes = MakeGif(picture);
     const auto whole = DecodeAll(bytes);
     Decoder d(bytes);
     std::vector<gif::Frame> sliced;
@@ -149,9 +149,9 @@ TEST(GifDecoder, StepsSpreadTheWorkAndGiveTheSamePictures) {
 // Offsets of the fixture's fields, for patching by hand: the logical screen at 6, the
 // first image descriptor after the header, the global map and one control extension.
 std::vector<uint8_t> OneImage(int w = 4, int h = 4) {
-    GifSpec spec{w, h, kMap, -1, {}};
-    spec.images.push_back(FlatImage(0, 0, w, h, 1));
-    return MakeGif(spec);
+    GifPicture picture{w, h, kMap, -1, {}};
+    picture.images.push_back(FlatImage(0, 0, w, h, 1));
+    return MakeGif(picture);
 }
 std::size_t DescriptorAt(const std::vector<uint8_t>& g) {
     for (std::size_t i = 13 + 12; i < g.size(); ++i)
@@ -186,7 +186,7 @@ TEST(GifDecoder, HostileFilesFailWithoutPictures) {
     noMap[10] &= 0x7F;
     noMap.insert(noMap.end(), good.begin() + 13 + 12, good.end());
     cases.push_back({"no colour map", noMap});
-    GifSpec noImage{4, 4, kMap, 3, {}};
+    GifPicture noImage{4, 4, kMap, 3, {}};
     cases.push_back({"no image", MakeGif(noImage)});
     for (const auto& [name, bytes] : cases) {
         Decoder d(bytes);
@@ -197,13 +197,13 @@ TEST(GifDecoder, HostileFilesFailWithoutPictures) {
 }
 
 TEST(GifDecoder, EveryTruncationFails) {
-    GifSpec spec{8, 8, kMap, 1, {}};
-    spec.images.push_back(FlatImage(0, 0, 8, 8, 1));
+    GifPicture picture{8, 8, kMap, 1, {}};
+    picture.images.push_back(FlatImage(0, 0, 8, 8, 1));
     GifImageSpec inter = FlatImage(1, 1, 6, 6, 2);
     inter.interlaced = true;
     inter.disposal = 3;
-    spec.images.push_back(inter);
-    const auto full = MakeGif(spec);
+    picture.images.push_back(inter);
+    const auto full = MakeGif(picture);
     for (std::size_t cut = 0; cut < full.size(); ++cut) {
         Decoder d(std::vector<uint8_t>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
         EXPECT_EQ(d.Run(), Decoder::Status::Failed) << "cut at " << cut;
@@ -213,16 +213,16 @@ TEST(GifDecoder, EveryTruncationFails) {
 }
 
 TEST(GifDecoder, TheCapsCountDecodedAndComposedPixels) {
-    GifSpec spec{64, 64, kMap, -1, {}};
-    for (int i = 0; i < 4; ++i) spec.images.push_back(FlatImage(0, 0, 64, 64, 1));
-    const auto bytes = MakeGif(spec);
+    GifPicture picture{64, 64, kMap, -1, {}};
+    for (int i = 0; i < 4; ++i) picture.images.push_back(FlatImage(0, 0, 64, 64, 1));
+    const auto bytes = MakeGif(picture);
     // Four pictures of 4096 pixels: 16384 in all passes, one fewer fails.
     Decoder fits(bytes, gif::Limits{8192, 16384});
     EXPECT_EQ(fits.Run(), Decoder::Status::Done);
     Decoder over(bytes, gif::Limits{8192, 16383});
     EXPECT_EQ(over.Run(), Decoder::Status::Failed);
     // A small screen with a large clipped image: the decoded rectangle counts.
-    GifSpec clipped{4, 4, kMap, -1, {FlatImage(0, 0, 200, 200, 1)}};
+    GifPicture clipped{4, 4, kMap, -1, {FlatImage(0, 0, 200, 200, 1)}};
     Decoder rect(MakeGif(clipped), gif::Limits{8192, 39999});
     EXPECT_EQ(rect.Run(), Decoder::Status::Failed);
 }

@@ -15,7 +15,7 @@
 namespace {
 
 using testsupport::FlatImage;
-using testsupport::GifSpec;
+using testsupport::GifPicture;
 
 const std::vector<testsupport::Rgb> kMap = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
 
@@ -40,9 +40,9 @@ gif::TextureListCallback Record(Result& r) {
 }
 
 std::vector<uint8_t> ThreeFrames() {
-    GifSpec spec{32, 16, kMap, 3, {}};
-    for (int i = 0; i < 3; ++i) spec.images.push_back(FlatImage(0, 0, 32, 16, static_cast<uint8_t>(1 + i), 5 * i));
-    return testsupport::MakeGif(spec);
+    GifPicture picture{32, 16, kMap, 3, {}};
+    for (int i = 0; i < 3; ++i) picture.images.push_back(FlatImage(0, 0, 32, 16, static_cast<uint8_t>(1 + i), 5 * i));
+    return testsupport::MakeGif(picture);
 }
 
 TEST(GifRoutine, CallsBackOnceInALaterFrameWithTexturesOfTheModes) {

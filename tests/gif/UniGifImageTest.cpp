@@ -25,15 +25,15 @@ namespace {
 
 using State = UniGifImage::State;
 using testsupport::FlatImage;
-using testsupport::GifSpec;
+using testsupport::GifPicture;
 
 const std::vector<testsupport::Rgb> kMap = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
 
 // Three frames of 8 x 4 with delays 0.1, 0.2 and 0 s.
 std::string Gif(int loopCount) {
-    GifSpec spec{8, 4, kMap, loopCount, {}};
-    spec.images = {FlatImage(0, 0, 8, 4, 1, 10), FlatImage(0, 0, 8, 4, 2, 20), FlatImage(0, 0, 8, 4, 3, 0)};
-    const auto b = testsupport::MakeGif(spec);
+    GifPicture picture{8, 4, kMap, loopCount, {}};
+    picture.images = {FlatImage(0, 0, 8, 4, 1, 10), FlatImage(0, 0, 8, 4, 2, 20), FlatImage(0, 0, 8, 4, 3, 0)};
+    const auto b = testsupport::MakeGif(picture);
     return std::string(b.begin(), b.end());
 }
 
@@ -213,9 +213,9 @@ TEST_F(UniGifImageTest, UrlsReadThePackageAnAbsolutePathOrHttpAndASecondLoadWait
 
 TEST_F(UniGifImageTest, DestroyingTheComponentStopsTheDecodeAndDestroysEveryFrame) {
     // A large file takes several frames to decode.
-    GifSpec spec{2048, 1024, kMap, -1, {}};
-    for (int i = 0; i < 6; ++i) spec.images.push_back(FlatImage(0, 0, 2048, 1024, static_cast<uint8_t>(1 + i % 3)));
-    const auto bytes = testsupport::MakeGif(spec);
+    GifPicture picture{2048, 1024, kMap, -1, {}};
+    for (int i = 0; i < 6; ++i) picture.images.push_back(FlatImage(0, 0, 2048, 1024, static_cast<uint8_t>(1 + i % 3)));
+    const auto bytes = testsupport::MakeGif(picture);
     testsupport::TempDir dir;
     dir.Write("big.gif", std::string(bytes.begin(), bytes.end()));
     image->m_rotateOnLoading = true;

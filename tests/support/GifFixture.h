@@ -25,7 +25,7 @@ struct GifImageSpec {
     bool control = true;        // write a graphics-control extension
 };
 
-struct GifSpec {
+struct GifPicture {
     int width = 0, height = 0;
     std::vector<Rgb> globalMap;
     int loopCount = -1;  // -1: no looping extension
@@ -53,7 +53,7 @@ inline ColorMapObject* MakeGifMap(const std::vector<Rgb>& colours) {
     return GifMakeMapObject(n, c.data());
 }
 
-inline std::vector<uint8_t> MakeGif(const GifSpec& spec) {
+inline std::vector<uint8_t> MakeGif(const GifPicture& picture) {
     std::vector<uint8_t> out;
     auto write = [](GifFileType* f, const GifByteType* data, int n) -> int {
         static_cast<std::vector<uint8_t>*>(f->UserData)->insert(static_cast<std::vector<uint8_t>*>(f->UserData)->end(), data,
@@ -70,17 +70,17 @@ inline std::vector<uint8_t> MakeGif(const GifSpec& spec) {
         }
     };
     EGifSetGifVersion(f, true);
-    ColorMapObject* global = MakeGifMap(spec.globalMap);
-    check(EGifPutScreenDesc(f, spec.width, spec.height, 8, 0, global), "screen");
+    ColorMapObject* global = MakeGifMap(picture.globalMap);
+    check(EGifPutScreenDesc(f, picture.width, picture.height, 8, 0, global), "screen");
     GifFreeMapObject(global);
-    if (spec.loopCount >= 0) {
+    if (picture.loopCount >= 0) {
         check(EGifPutExtensionLeader(f, APPLICATION_EXT_FUNC_CODE), "app");
         check(EGifPutExtensionBlock(f, 11, "NETSCAPE2.0"), "app");
-        const uint8_t sub[3] = {1, static_cast<uint8_t>(spec.loopCount & 0xff), static_cast<uint8_t>(spec.loopCount >> 8)};
+        const uint8_t sub[3] = {1, static_cast<uint8_t>(picture.loopCount & 0xff), static_cast<uint8_t>(picture.loopCount >> 8)};
         check(EGifPutExtensionBlock(f, 3, sub), "app");
         check(EGifPutExtensionTrailer(f), "app");
     }
-    for (const GifImageSpec& img : spec.images) {
+    for (const GifImageSpec& img : picture.images) {
         if (img.control) {
             GraphicsControlBlock gcb{};
             gcb.DisposalMode = img.disposal;
