@@ -280,10 +280,12 @@ TEST_F(Silent, AFailedDownloadIsRetriedAfterEightUnscaledSeconds) {
         SCOPED_TRACE(attempt);
         Wait(7.8f);
         EXPECT_EQ(mgr->CurStep(), SilentUpdateMgr::NoneStep);
+        // The archive is served before the third attempt starts: its requests run on
+        // other threads and may reach the server before this thread looks again.
+        if (attempt == 3) Serve(LoopbackServer::Answer(Archive()));
         Wait(0.3f);
         EXPECT_FALSE(mgr->RetryPending());  // forgotten before the step runs
         EXPECT_EQ(mgr->CurStep(), SilentUpdateMgr::DownloadStep);
-        if (attempt == 3) Serve(LoopbackServer::Answer(Archive()));
         ASSERT_TRUE(attempt == 3 ? Until([&] { return ends == 1; }) : UntilIdle());
     }
     EXPECT_FALSE(mgr->RetryPending());
