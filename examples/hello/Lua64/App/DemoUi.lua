@@ -40,9 +40,8 @@ function DemoUi.Run()
     end)
   end)
 
-  -- An emitter made on the spot (content would bring a template with its tuning values).
-  local tmpl = Orv.AssetsUtils.NewGameObject("HelloEmitter", "RectTransform", "Image", "RewardEmitter")
-  tmpl:SetActive(false)
+  -- Content's emitter template: its tuning values and the star each particle is made from.
+  local tmpl = Orv.AssetsUtils.Load("UI/Reward/RewardEmitter")
   local arrivals = 0
   local show = Bridge.Reflection.GetStaticMethod("RewardEmitter", "ShowFromUI")
   show(tmpl, nil, root.uiCamera, Vector3.New(0, 0, 0), Vector3.New(200, 200, 0), nil, nil,
