@@ -240,5 +240,11 @@ ORV_DECLARE_WRAP(ParticleRenderSortingOrderWrap);
 ORV_DECLARE_WRAP(ParticleAutoDestructionWrap);
 ORV_DECLARE_WRAP(Orv_FrameImgeWrap);
 
+// Collider mouse events and pointer ray hits (global table); the device input as scripts read
+// and inject it (module "Engine.EventSystems").
+ORV_DECLARE_WRAP(MonuseEventWrap);
+ORV_DECLARE_WRAP(RayCastHitControlWrap);
+ORV_DECLARE_WRAP(Engine_EventSystems_InputWrap);
+
 #undef ORV_DECLARE_WRAP
 
