@@ -56,7 +56,7 @@ constexpr Entry kGlobalClasses[] = {
     {"LongPressOrClickEventTrigger", &LongPressOrClickEventTriggerWrap::Register},
     {"(rich-text mesh text)", &RichMeshTextWrap::Register},
     {"KelGameApplication", &KelGameApplicationWrap::Register},
-    {"BookPro", nullptr},
+    {"BookPro", &BookProWrap::Register},
     {"DESEncrypt", &DESEncryptWrap::Register},
     {"AESEncrypt", &AESEncryptWrap::Register},
     {"Base64Encrypt", &Base64EncryptWrap::Register},

@@ -239,6 +239,8 @@ ORV_DECLARE_WRAP(GifAspectFitterWrap);
 ORV_DECLARE_WRAP(ParticleRenderSortingOrderWrap);
 ORV_DECLARE_WRAP(ParticleAutoDestructionWrap);
 ORV_DECLARE_WRAP(Orv_FrameImgeWrap);
+// The page-curl book (global).
+ORV_DECLARE_WRAP(BookProWrap);
 
 // Collider mouse events and pointer ray hits (global table); the device input as scripts read
 // and inject it (module "Engine.EventSystems").

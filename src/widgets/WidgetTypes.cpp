@@ -9,6 +9,7 @@
 #include "engine/ui/Selectable.h"
 #include "listview/ListViewTypes.h"
 #include "widgets/AutoSetAnchorPosForIphonex.h"
+#include "widgets/BookPro.h"
 #include "widgets/CameraMatch.h"
 #include "widgets/CameraSize.h"
 #include "widgets/DoRichTextFade.h"
@@ -51,6 +52,7 @@ void RegisterWidgetTypes() {
             .Field("pressInterval", &UILongTouch::pressInterval);
         ComponentRegistry::Register<Grey>("Grey").Field("greyMats", &Grey::greyMats).Field("_isGrey", &Grey::_isGrey);
         RegisterUiEffectTypes();
+        RegisterBookTypes();
         ComponentRegistry::Register<DoRichTextFade>("DoRichTextFade");
         ComponentRegistry::Register<UIRoot2d>("UIRoot2d")
             .Field("rootLayer", &UIRoot2d::rootLayer)
