@@ -153,10 +153,15 @@ void ScrollRect::SetContentPosition(const Vector2& anchored) {
     Notify();
 }
 
-void ScrollRect::Notify() {
+void ScrollRect::MarkPositionSeen() {
+    if (!IsAlive(content)) return;
     m_seen = true;
     m_prevPosition = Anchored(*content);
     m_prevBounds = ContentBounds(m_prevPosition);
+}
+
+void ScrollRect::Notify() {
+    MarkPositionSeen();
     UpdateScrollbars();
     onValueChanged->Invoke(normalizedPosition());
 }
@@ -189,6 +194,7 @@ void ScrollRect::OnEnable() {
             if (auto s = self.lock(); s && !s->m_updatingScrollbars) s->SetVerticalNormalizedPosition(y);
         });
     UpdateScrollbars();
+    MarkPositionSeen();
 }
 
 void ScrollRect::OnDisable() {
@@ -210,6 +216,7 @@ void ScrollRect::OnBeginDrag(const PointerEventPtr& e) {
     m_dragging = true;
     m_pointerStart = local;
     m_contentStart = Anchored(*content);
+    m_framePosition = m_contentStart;
     m_velocity = {};
 }
 
@@ -231,8 +238,6 @@ void ScrollRect::OnDrag(const PointerEventPtr& e) {
         if (offset.y != 0) target.y -= RubberDelta(offset.y, view.y);
     }
     SetAnchored(target);
-    const float dt = Time::unscaledDeltaTime();
-    if (dt > 0) m_velocity = (Anchored(*content) - before) * (1.0f / dt);
 }
 
 void ScrollRect::OnEndDrag(const PointerEventPtr& e) {
@@ -287,10 +292,15 @@ void ScrollRect::LateUpdate() {
         SetAnchored(target);
     }
     const Vector2 now = Anchored(*content);
+    if (m_dragging && inertia && dt > 0) {
+        // The speed follows the movement since the last late update, smoothed over frames.
+        const Vector2 measured = (now - m_framePosition) * (1.0f / dt);
+        const float k = std::min(1.0f, dt * 10);
+        m_velocity = m_velocity + (measured - m_velocity) * k;
+    }
+    m_framePosition = now;
     if (!m_seen) {
-        m_seen = true;
-        m_prevPosition = now;
-        m_prevBounds = ContentBounds(now);
+        MarkPositionSeen();
     } else if (now != m_prevPosition || !(ContentBounds(now) == m_prevBounds)) {
         Notify();
     }

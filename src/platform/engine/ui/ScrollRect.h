@@ -16,8 +16,8 @@
 // the top; an axis whose content fits in the viewport reads 0.
 //
 // Drags move the content by the pointer's movement in the viewport's local units (through the
-// camera that took the press); a release in mid-drag lets the content glide on with its speed,
-// slowing by the deceleration rate each second.
+// camera that took the press); the drag's speed is measured at each late update, and a release
+// in mid-drag lets the content glide on with it, slowing by the deceleration rate each second.
 //
 // Notices: SetContentPosition (and the normalized-position setters) raise onValueChanged at
 // once when they moved the content. Any other movement (drags, the wheel, the glide, the
@@ -96,8 +96,11 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    // Inertia, the elastic spring, and the notice of a movement since the last one.
+    // Inertia, the elastic spring, the drag's speed, and the notice of a movement since the
+    // last one.
     void LateUpdate() override;
+    // Takes the content's place now as already reported (a listener that put it back).
+    void MarkPositionSeen();
 
 private:
     struct Bounds {
@@ -122,6 +125,7 @@ private:
     Vector2 m_pointerStart;
     Vector2 m_contentStart;
     Vector2 m_velocity;
+    Vector2 m_framePosition;  // the content at the last late update
     bool m_updatingScrollbars = false;
     // The content as of the last notice (or when first seen).
     bool m_seen = false;
