@@ -305,6 +305,7 @@ void Engine_UI_ScrollRectWrap::Register(lua::Registrar& r) {
 
 void Engine_EventSystems_PointerEventDataWrap::Register(lua::Registrar& r) {
     r.BeginClass<PointerEventData>("PointerEventData");
+    r.RegFunction("New", lua::New<lua::Ctor<PointerEventData>>);
     r.RegFunction("Use", lua::Method<&PointerEventData::Use>);
     r.RegVar("position", lua::Getter<&PointerEventData::position>, lua::Setter<&PointerEventData::position>);
     r.RegVar("delta", lua::Getter<&PointerEventData::delta>, lua::Setter<&PointerEventData::delta>);
