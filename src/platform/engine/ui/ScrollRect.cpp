@@ -139,6 +139,8 @@ void ScrollRect::SetAnchored(Vector2 p) {
     if (!horizontal || !std::isfinite(p.x)) p.x = now.x;
     if (!vertical || !std::isfinite(p.y)) p.y = now.y;
     if (p == now) return;
+    // Where it was before this move counts as reported when nothing was yet.
+    if (!m_seen) MarkPositionSeen();
     content->SetAnchoredPosition(p);
 }
 
