@@ -1,7 +1,8 @@
 // One move of the recycling list: the scroll position steps a row's fraction at a time through
 // the first screens of a list of 100, 10,000 or 1,000,000 rows of 50 px in a 400 px viewport,
 // so the rows shown are the same and only the rows off screen differ. Beside it, the same
-// visible-row search done as a scan of every row offset (what a move cost before).
+// visible-row search done as a scan of every row offset (what a move cost before), and a frame
+// of such a list on a scroll view being dragged and then gliding.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 
 #include "../EngineBoot.h"
 #include "engine/GameObject.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/ScrollRect.h"
 #include "listview/Scroller.h"
 
 namespace {
@@ -56,6 +59,49 @@ void BM_ListMove(benchmark::State& state) {
     engine::Object::DestroyImmediate(cellObject);
 }
 
+// A frame of a list on a scroll view being dragged (half the frames) or gliding: the drag
+// event, then the frame whose late update moves the content and tells the list.
+void BM_ListDragAndGlideFrame(benchmark::State& state) {
+    auto& player = benchsupport::BootEngine();
+    auto go = engine::GameObject::Create("List", true);
+    go->SetActive(false);
+    std::static_pointer_cast<engine::RectTransform>(go->transform())->sizeDelta = {300, kViewport};
+    auto scroll = go->AddComponent<engine::ui::ScrollRect>();
+    auto content = engine::GameObject::Create("Content", true);
+    content->transform()->SetParent(go->transform(), false);
+    scroll->content = std::static_pointer_cast<engine::RectTransform>(content->transform());
+    scroll->content->anchorMin = scroll->content->anchorMax = {0, 1};
+    scroll->content->pivot = {0, 1};
+    scroll->horizontal = false;
+    auto scroller = go->AddComponent<listview::Scroller>();
+    go->SetActive(true);
+    auto source = std::make_shared<Rows>();
+    source->count = static_cast<int32_t>(state.range(0));
+    auto cellObject = engine::GameObject::Create("Cell", false);
+    source->cell = cellObject->AddComponent<listview::ScrollerCellView>();
+    scroller->SetDelegate(source);
+    scroller->ReloadData();
+    auto pointer = std::make_shared<engine::PointerEventData>();
+    int frame = 0;
+    for (auto _ : state) {
+        const int phase = frame++ % 60;
+        if (phase == 0) {
+            scroll->SetContentPosition({0, 0});
+            pointer->position = {0, 0};
+            scroll->OnBeginDrag(pointer);
+        } else if (phase < 30) {
+            pointer->position = {0, pointer->position.y + 20};
+            scroll->OnDrag(pointer);
+        } else if (phase == 30) {
+            scroll->OnEndDrag(pointer);
+        }
+        player.Step(1.0f / 60);
+        benchmark::DoNotOptimize(scroller->StartCellViewIndex());
+    }
+    engine::Object::DestroyImmediate(go);
+    engine::Object::DestroyImmediate(cellObject);
+}
+
 // The visible rows found by looking at every row's offset and size.
 void BM_ListMoveScanBaseline(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
@@ -80,6 +126,7 @@ void BM_ListMoveScanBaseline(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ListMove)->Arg(100)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListDragAndGlideFrame)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ListMoveScanBaseline)->Arg(100)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
