@@ -189,7 +189,7 @@ constexpr Entry kOrvClasses[] = {
     {"LuaUILongTouchDelegate", &Orv_LuaUILongTouchDelegateWrap::Register},
     {"UIDropable", &Orv_UIDropableWrap::Register},
     {"UIDragable", &Orv_UIDragableWrap::Register},
-    {"GestureScrollRect", nullptr},
+    {"GestureScrollRect", &Orv_GestureScrollRectWrap::Register},
     {"VarBindInfo", &Orv_VarBindInfoWrap::Register},
     {"ButtonBind", &Orv_ButtonBindWrap::Register},
     {"TextBind", &Orv_TextBindWrap::Register},

@@ -84,6 +84,8 @@ ORV_DECLARE_WRAP(Orv_LuaEnhanceScrollerDelegateWrap);
 ORV_DECLARE_WRAP(Orv_LuaGridScrollerDelegateWrap);
 ORV_DECLARE_WRAP(Orv_LuaUILongTouchDelegateWrap);
 ORV_DECLARE_WRAP(Orv_GridScrollerWrap);
+// The zoom-and-pan scroll view.
+ORV_DECLARE_WRAP(Orv_GestureScrollRectWrap);
 ORV_DECLARE_WRAP(Orv_GridCellWrap);
 ORV_DECLARE_WRAP(Orv_UILongTouchWrap);
 ORV_DECLARE_WRAP(Orv_GreyWrap);

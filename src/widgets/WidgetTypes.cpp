@@ -13,6 +13,7 @@
 #include "widgets/CameraMatch.h"
 #include "widgets/CameraSize.h"
 #include "widgets/DoRichTextFade.h"
+#include "widgets/GestureScrollRect.h"
 #include "widgets/Grey.h"
 #include "widgets/GridScroller.h"
 #include "widgets/UILongTouch.h"
@@ -46,6 +47,18 @@ void RegisterWidgetTypes() {
             .Field("m_numOfColumns", &GridScroller::m_numOfColumns)
             .Field("m_sizeOfGrid", &GridScroller::m_sizeOfGrid)
             .Field("prefabName", &GridScroller::prefabName);
+        ComponentRegistry::Register<GestureScrollRect>("GestureScrollRect")
+            .Inherit<engine::ui::ScrollRect>()
+            .Field("m_errorDistance", &GestureScrollRect::m_errorDistance)
+            .Field("m_scaleRatio", &GestureScrollRect::m_scaleRatio)
+            .Field("m_scrollPerUnit", &GestureScrollRect::m_scrollPerUnit)
+            .Field("m_bSmoothFake", &GestureScrollRect::m_bSmoothFake)
+            .Field("m_fSmoothTime", &GestureScrollRect::m_fSmoothTime)
+            .Field("m_bClickEnable", &GestureScrollRect::m_bClickEnable)
+            .Field("m_canDrag", &GestureScrollRect::m_canDrag)
+            .Field("FadeScaleVal", &GestureScrollRect::FadeScaleVal)
+            .Field("FadeScaleTime", &GestureScrollRect::FadeScaleTime)
+            .Field("FadeScaleModifyPos", &GestureScrollRect::FadeScaleModifyPos);
         ComponentRegistry::Register<UILongTouch>("UILongTouch")
             .Field("longPressTime", &UILongTouch::longPressTime)
             .Field("startLongPressTime", &UILongTouch::startLongPressTime)

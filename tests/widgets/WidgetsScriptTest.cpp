@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "scripting/DelegateFactory.h"
 #include "scripting/LuaBinder.h"
+#include "widgets/GestureScrollRect.h"
 #include "widgets/Grey.h"
 #include "widgets/GridScroller.h"
 #include "widgets/UILongTouch.h"
@@ -152,4 +153,50 @@ TEST_F(WidgetsScript, InputHandlerCallbacksAndInjectedInput) {
         expect_eq(Engine.EventSystems.Input.touchCount, 0)
         expect_eq(clicked, nil)   -- the click ending a long press is dropped
     )");
+}
+
+TEST_F(WidgetsScript, ZoomAndPanViewMembersWithItsScrollViewBase) {
+    auto go = engine::GameObject::Create("Map", true);
+    std::static_pointer_cast<engine::RectTransform>(go->transform())->sizeDelta = {400, 300};
+    auto content = engine::GameObject::Create("Content", true);
+    content->transform()->SetParent(go->transform(), false);
+    std::static_pointer_cast<engine::RectTransform>(content->transform())->sizeDelta = {1000, 800};
+    auto view = go->AddComponent<GestureScrollRect>();
+    Global("view", view);
+    Global("content", std::static_pointer_cast<engine::RectTransform>(content->transform()));
+    lua.Run(R"(
+        expect_eq(view.content, nil)
+        view.content = content                       -- the base's member
+        expect_eq(view.movementType, Engine.UI.ScrollRect.Clamped)
+        view.movementType = Engine.UI.ScrollRect.Elastic
+        expect_near(view.ScaleRatio, 0.7, 1e-6)
+        expect_eq(view.MaxScale, 1)
+        view.MaxScale = 3
+        local scaled = 0
+        view.OnScaleChange = Orv.GestureScrollRect.OnScaleChangeDelegate(function() scaled = scaled + 1 end)
+        view:SetScale(2)
+        expect_eq(scaled, 1)
+        expect_near(content.localScale.x, 2, 1e-6)
+        view:SetScale(2)
+        expect_eq(scaled, 1)
+        local x, y = view:Viewport2Content()
+        expect_eq(type(x), "number")
+        expect_eq(type(y), "number")
+        local p = view:ToContentLocalPosition(nil)
+        expect_eq(p.x, 0)
+        local clicked
+        view.OnClick = Orv.GestureScrollRect.OnClickDelegate(function(cx, cy) clicked = {cx, cy} end)
+        local e = Engine.EventSystems.PointerEventData.New()
+        e.position = Vector2.New(5, -5)
+        view:OnPointerClick(e)
+        expect_eq(clicked ~= nil, true)
+        view:ScrollToBuild(content.transform)
+        view:ScrollToBuild(content.transform, 1.5, 2, -100)
+        expect_error(function() view:SetScale("big") end, "")
+        view.FadeScaleAnimaitonEase = 3
+        expect_error(function() view.FadeScaleAnimaitonEase = 9 end, "FadeScaleAnimaitonEase must be 0 to 3")
+        expect_eq(view == view, true)
+    )");
+    EXPECT_EQ(view->movementType, engine::ui::ScrollRect::MovementType::Elastic);
+    EXPECT_FLOAT_EQ(view->MaxScale, 3);
 }

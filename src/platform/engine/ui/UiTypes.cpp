@@ -22,6 +22,9 @@ void RegisterUiTypes() {
                                                {"ColorTint", Selectable::Transition::ColorTint},
                                                {"SpriteSwap", Selectable::Transition::SpriteSwap},
                                                {"Animation", Selectable::Transition::Animation}});
+    RegisterEnumNames<ScrollRect::MovementType>({{"Unrestricted", ScrollRect::MovementType::Unrestricted},
+                                                 {"Elastic", ScrollRect::MovementType::Elastic},
+                                                 {"Clamped", ScrollRect::MovementType::Clamped}});
     RegisterEnumNames<Image::FillMethod>({{"Horizontal", Image::FillMethod::Horizontal}, {"Vertical", Image::FillMethod::Vertical}});
     RegisterEnumNames<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft},
                                    {"UpperCenter", TextAnchor::UpperCenter},
@@ -136,6 +139,8 @@ void RegisterUiTypes() {
                       .Field("viewport", &ScrollRect::viewport)
                       .Field("horizontal", &ScrollRect::horizontal)
                       .Field("vertical", &ScrollRect::vertical)
+                      .Field("movementType", &ScrollRect::movementType)
+                      .Field("elasticity", &ScrollRect::elasticity)
                       .Field("inertia", &ScrollRect::inertia)
                       .Field("decelerationRate", &ScrollRect::decelerationRate)
                       .Field("scrollSensitivity", &ScrollRect::scrollSensitivity)
