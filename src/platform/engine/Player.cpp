@@ -6,6 +6,7 @@
 
 #include "Animator.h"
 #include "Application.h"
+#include "Camera.h"
 #include "Debug.h"
 #include "Input.h"
 #include "MainThreadContext.h"
@@ -89,6 +90,8 @@ void Player::Step(float dt) {
 
     auto hooks = g_renderHooks;
     for (auto& h : hooks) World::Guarded(h.second);
+    w.FlushDestroys();
+    Camera::RenderAll();
     w.FlushDestroys();
 
     w.RunEndOfFrame();
