@@ -10,6 +10,7 @@
 #include "listview/ListViewTypes.h"
 #include "widgets/AutoSetAnchorPosForIphonex.h"
 #include "widgets/BookPro.h"
+#include "widgets/TransparentBackgroundScreenshotRecorder.h"
 #include "widgets/CameraMatch.h"
 #include "widgets/CameraSize.h"
 #include "widgets/DoRichTextFade.h"
@@ -66,6 +67,7 @@ void RegisterWidgetTypes() {
         ComponentRegistry::Register<Grey>("Grey").Field("greyMats", &Grey::greyMats).Field("_isGrey", &Grey::_isGrey);
         RegisterUiEffectTypes();
         RegisterBookTypes();
+        RegisterScreenshotRecorderType();
         ComponentRegistry::Register<DoRichTextFade>("DoRichTextFade");
         ComponentRegistry::Register<UIRoot2d>("UIRoot2d")
             .Field("rootLayer", &UIRoot2d::rootLayer)

@@ -6,6 +6,7 @@
 
 #include "Animator.h"
 #include "Application.h"
+#include "Camera.h"
 #include "Debug.h"
 #include "Input.h"
 #include "MainThreadContext.h"
@@ -55,11 +56,12 @@ void Player::Step(float dt) {
     if (dt < 0) dt = 0;
     World& w = World::Get();
     Time::Clock& c = Time::clock();
+    c.realtime += dt;
+    if (c.captureFramerate > 0) dt = 1.0f / static_cast<float>(c.captureFramerate);
     c.unscaledDeltaTime = dt;
     c.deltaTime = dt * c.timeScale;
     c.time += c.deltaTime;
     c.unscaledTime += dt;
-    c.realtime += dt;
 
     w.FlushDestroys();  // destroys asked between frames
     Input::BeginFrame();
@@ -89,6 +91,8 @@ void Player::Step(float dt) {
 
     auto hooks = g_renderHooks;
     for (auto& h : hooks) World::Guarded(h.second);
+    w.FlushDestroys();
+    Camera::RenderAll();
     w.FlushDestroys();
 
     w.RunEndOfFrame();
