@@ -22,6 +22,7 @@
 #include "widgets/UIDragable.h"
 #include "widgets/UIDropable.h"
 #include "widgets/UIKeyHandler.h"
+#include "widgets/TextWidgets.h"
 #include "widgets/UiEffects.h"
 #include "widgets/UIRoot2d.h"
 
@@ -48,6 +49,7 @@ void RegisterWidgetTypes() {
         ComponentRegistry::Register<Grey>("Grey").Field("greyMats", &Grey::greyMats).Field("_isGrey", &Grey::_isGrey);
         RegisterUiEffectTypes();
         ComponentRegistry::Register<DoRichTextFade>("DoRichTextFade");
+        RegisterTextWidgetTypes();
         ComponentRegistry::Register<UIRoot2d>("UIRoot2d")
             .Field("rootLayer", &UIRoot2d::rootLayer)
             .Field("lowPriorityLayer", &UIRoot2d::lowPriorityLayer)
