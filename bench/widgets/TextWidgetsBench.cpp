@@ -64,6 +64,16 @@ void IdleFrame(benchmark::State& state) {
     engine::Object::DestroyImmediate(t->gameObject());
 }
 
+// The rewrite alone (no mesh).
+void BM_HyperlinkRewrite(benchmark::State& state) {
+    benchsupport::BootEngine();
+    const std::string text = LinkedText(static_cast<int>(state.range(0)));
+    auto link = Make<HyperlinkText>("");
+    for (auto _ : state) benchmark::DoNotOptimize(link->GetDealedText(text).size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    engine::Object::DestroyImmediate(link->gameObject());
+}
+
 void BM_HyperlinkTextRebuild(benchmark::State& s) { Rebuild<HyperlinkText>(s); }
 void BM_PlainTextRebuild(benchmark::State& s) { Rebuild<engine::ui::Text>(s); }
 void BM_HyperlinkTextIdleFrame(benchmark::State& s) { IdleFrame<HyperlinkText>(s); }
@@ -71,6 +81,7 @@ void BM_PlainTextIdleFrame(benchmark::State& s) { IdleFrame<engine::ui::Text>(s)
 
 }  // namespace
 
+BENCHMARK(BM_HyperlinkRewrite)->Arg(2500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HyperlinkTextRebuild)->Arg(2500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainTextRebuild)->Arg(2500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HyperlinkTextIdleFrame)->Unit(benchmark::kMicrosecond);
