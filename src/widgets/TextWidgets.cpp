@@ -181,8 +181,9 @@ void HyperlinkText::OnPopulateMesh(std::vector<engine::ui::UIVertex>& vertices) 
 }
 
 void HyperlinkText::OnPointerClick(const PointerEventPtr& eventData) {
+    auto rt = rectTransform();
     engine::Vector2 local;
-    if (!engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(rectTransform(), eventData->position,
+    if (!rt || !engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, eventData->position,
                                                                              eventData->pressEventCamera, local))
         return;
     // A listener may change the text (and the links) while the links are looked at.

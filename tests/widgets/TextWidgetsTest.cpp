@@ -154,6 +154,7 @@ TEST_F(TextWidgets, LongAndMalformedTextsRewriteWithoutOverflow) {
     for (int i = 0; i < 5000; ++i) many += "<a href=u>open ";
     t->SetText(many);
     EXPECT_EQ(t->colorAddedStr, many);
+    EXPECT_EQ(log.Count(LogType::Error), 0);  // no matching limit was reached
     t->SetText("bad \xFF\xFE <a href=u>\xC3</a> tail");  // bytes that are no UTF-8 never match
     EXPECT_EQ(t->hrefInfos.size(), 0u);
     EXPECT_EQ(t->colorAddedStr, t->text());
