@@ -1,6 +1,6 @@
 // Links in a text: idle frames of a built HyperlinkText, and rebuilds (the link rewrite and the
 // mesh with the links' boxes) of 10,000 characters with 200 links, beside a plain text of the
-// same drawn characters. The argument is the number of characters (links 1 per 50).
+// same drawn characters. The argument is the number of characters (a link in every 50).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,13 +14,13 @@
 
 namespace {
 
-// `chars` characters: runs of words with one link in every 50 characters.
+// `chars` characters of text with one link in every 50 characters (mark-up included).
 std::string LinkedText(int chars) {
     std::string out;
-    int drawn = 0;
-    for (int i = 0; drawn < chars; ++i) {
-        out += "word word <a href=https://example.com/" + std::to_string(i) + ">link text</a> more text here ok ";
-        drawn += 50;
+    for (int i = 0; static_cast<int>(out.size()) + 50 <= chars; ++i) {
+        std::string block = "<a href=https://example.com/" + std::to_string(i) + ">link</a> ";
+        while (block.size() < 50) block += block.size() % 5 == 4 ? ' ' : 'w';
+        out += block;
     }
     return out;
 }

@@ -190,7 +190,10 @@ void TextGraphic::PopulateTextMesh(const std::string& text, std::vector<UIVertex
     const Color32 base = Color32::From(color());
     const auto glyphs = Parse(text, m_richText, static_cast<float>(m_fontSize));
     std::string shown;
+    shown.reserve(text.size());
     for (const auto& g : glyphs) shown += g.chars;
+    vertices.reserve(glyphs.size() * 4);
+    m_characters.reserve(glyphs.size());
     m_font->RequestCharactersInTexture(shown, m_fontSize, m_fontStyle);
 
     // Lines: each a run of glyphs (its line break included), its width and its height (the
