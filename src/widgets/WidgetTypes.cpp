@@ -29,6 +29,7 @@
 #include "widgets/UIDragable.h"
 #include "widgets/UIDropable.h"
 #include "widgets/UIKeyHandler.h"
+#include "widgets/TextWidgets.h"
 #include "widgets/UiEffects.h"
 #include "widgets/UIRoot2d.h"
 
@@ -69,6 +70,7 @@ void RegisterWidgetTypes() {
         RegisterBookTypes();
         RegisterScreenshotRecorderType();
         ComponentRegistry::Register<DoRichTextFade>("DoRichTextFade");
+        RegisterTextWidgetTypes();
         ComponentRegistry::Register<UIRoot2d>("UIRoot2d")
             .Field("rootLayer", &UIRoot2d::rootLayer)
             .Field("lowPriorityLayer", &UIRoot2d::lowPriorityLayer)

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "Debug.h"
 #include "HandlerList.h"
 
 namespace engine {
@@ -22,6 +23,7 @@ struct AppState {
     int targetFrameRate = -1;
     bool runInBackground = false;
     ProductSettings settings;
+    std::vector<std::string> openedURLs;
     std::atomic<bool> quitRequested{false};
     std::atomic<int> exitCode{0};
     bool playing = false;
@@ -97,6 +99,13 @@ void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
 bool Application::runInBackground() { return S().runInBackground; }
 void Application::SetRunInBackground(bool v) { S().runInBackground = v; }
 ProductSettings& Application::settings() { return S().settings; }
+
+void Application::OpenURL(const std::string& url) {
+    S().openedURLs.push_back(url);
+    Debug::Log("Application.OpenURL: " + url);
+}
+
+const std::vector<std::string>& Application::openedURLs() { return S().openedURLs; }
 
 void Application::Quit(int exitCode) {
     S().exitCode = exitCode;

@@ -59,6 +59,11 @@ public:
 
     static ProductSettings& settings();
 
+    // Opens an address with the system's handler. Headless, the address is recorded and logged
+    // ("Application.OpenURL: " and the address).
+    static void OpenURL(const std::string& url);
+    static const std::vector<std::string>& openedURLs();
+
     // Ask the application to end; takes effect at the end of the current frame.
     static void Quit(int exitCode = 0);
     static bool isQuitRequested();

@@ -108,7 +108,8 @@ public:
 
     std::shared_ptr<RectTransform> rectTransform() const;
 
-    void SetVerticesDirty();
+    // Kinds of graphic may hook the marking (calling this first).
+    virtual void SetVerticesDirty();
     void SetMaterialDirty();
     void SetAllDirty();
     bool verticesDirty() const { return m_verticesDirty; }

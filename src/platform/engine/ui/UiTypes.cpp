@@ -35,6 +35,11 @@ void RegisterUiTypes() {
                                    {"LowerLeft", TextAnchor::LowerLeft},
                                    {"LowerCenter", TextAnchor::LowerCenter},
                                    {"LowerRight", TextAnchor::LowerRight}});
+    RegisterEnumNames<FontStyle>({{"Normal", FontStyle::Normal},
+                                  {"Bold", FontStyle::Bold},
+                                  {"Italic", FontStyle::Italic},
+                                  {"BoldAndItalic", FontStyle::BoldAndItalic}});
+    RegisterEnumNames<VerticalWrapMode>({{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}});
     RegisterEnumNames<SliderDirection>({{"LeftToRight", SliderDirection::LeftToRight},
                                         {"RightToLeft", SliderDirection::RightToLeft},
                                         {"BottomToTop", SliderDirection::BottomToTop},
@@ -80,7 +85,13 @@ void RegisterUiTypes() {
             "fontSize", [](const TextGraphic& t) { return t.fontSize(); }, [](TextGraphic& t, const int& s) { t.SetFontSize(s); })
         .Property<TextAnchor>(
             "alignment", [](const TextGraphic& t) { return t.alignment(); },
-            [](TextGraphic& t, const TextAnchor& a) { t.SetAlignment(a); });
+            [](TextGraphic& t, const TextAnchor& a) { t.SetAlignment(a); })
+        .Property<FontStyle>(
+            "fontStyle", [](const TextGraphic& t) { return t.fontStyle(); },
+            [](TextGraphic& t, const FontStyle& f) { t.SetFontStyle(f); })
+        .Property<VerticalWrapMode>(
+            "verticalOverflow", [](const TextGraphic& t) { return t.verticalOverflow(); },
+            [](TextGraphic& t, const VerticalWrapMode& m) { t.SetVerticalOverflow(m); });
     auto richFlag = [](const char* name, auto builder) {
         builder.template Property<bool>(
             name, [](const TextGraphic& t) { return t.richText(); }, [](TextGraphic& t, const bool& on) { t.SetRichText(on); });
