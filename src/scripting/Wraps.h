@@ -240,5 +240,9 @@ ORV_DECLARE_WRAP(ParticleRenderSortingOrderWrap);
 ORV_DECLARE_WRAP(ParticleAutoDestructionWrap);
 ORV_DECLARE_WRAP(Orv_FrameImgeWrap);
 
+// The page scroller (module Orv) and the looping list view's init parameters (module ListView).
+ORV_DECLARE_WRAP(Orv_PageScrollerWrap);
+ORV_DECLARE_WRAP(ListView_LoopListViewInitParamWrap);
+
 #undef ORV_DECLARE_WRAP
 

@@ -13,6 +13,7 @@
 #include "widgets/DoRichTextFade.h"
 #include "widgets/Grey.h"
 #include "widgets/GridScroller.h"
+#include "widgets/PageScroller.h"
 #include "widgets/UILongTouch.h"
 #include "widgets/AccelerationUI.h"
 #include "widgets/Drag.h"
@@ -84,6 +85,13 @@ void RegisterWidgetTypes() {
         ComponentRegistry::Register<UIKeyHandler>("UIKeyHandler");
         ComponentRegistry::Register<LongPressOrClickEventTrigger>("LongPressOrClickEventTrigger")
             .Field("durationThreshold", &LongPressOrClickEventTrigger::durationThreshold);
+        ComponentRegistry::Register<PageScroller>("PageScroller")
+            .Field("mLoopListView", &PageScroller::mLoopListView)
+            .Field("initParam", &PageScroller::initParam)
+            .Field("mPageCount", &PageScroller::mPageCount)
+            .Field("mDotsRootObj", &PageScroller::mDotsRootObj)
+            .Field("mCrossFade", &PageScroller::mCrossFade)
+            .Field("mDoScale", &PageScroller::mDoScale);
         engine::Resources::AddTemplate(
             kGridRowTemplatePath,
             [](const std::shared_ptr<engine::GameObject>& root) {
