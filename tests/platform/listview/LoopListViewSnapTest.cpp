@@ -278,3 +278,19 @@ TEST(ClickEventListenerTest, AClickTellsTheHandlerTheObject) {
     UIInput::Click(dot);
     EXPECT_EQ(got, (std::vector<std::string>{"Dot"}));
 }
+
+TEST_F(SnapList, ItemsUnderAScaledParentKeepTheTemplatesLocalLayout) {
+    // A canvas-like parent: scaled down and set back; corners stay in the viewport's units.
+    auto canvas = GameObject::Create("Canvas", true);
+    canvas->transform()->SetLocalScale({0.25f, 0.25f, 0.25f});
+    canvas->transform()->SetLocalPosition({3, 4, 100});
+    go->transform()->SetParent(canvas->transform(), false);
+    // The templates stand inside the scaled tree too, as when they come with the list's own.
+    for (const auto& t : list->itemPrefabs) t->transform()->SetParent(canvas->transform(), false);
+    list->InitListView(10, Provider());
+    list->SetScrollPosition(80);
+    auto item = list->GetShownItemByItemIndex(1);
+    EXPECT_EQ(item->transform()->localScale().x, 1);
+    EXPECT_EQ(item->transform()->localPosition().z, 0);
+    EXPECT_NEAR(list->GetItemCornerPosInViewPort(item).x, 20, 1e-3);
+}
