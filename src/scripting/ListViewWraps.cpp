@@ -28,6 +28,13 @@ void SetDirection(Scroller& s, int d) {
 
 void SetCount(LoopListView& v, int32_t n) { v.SetListItemCount(n); }
 void SetCountKeep(LoopListView& v, int32_t n, bool resetPosition) { v.SetListItemCount(n, resetPosition); }
+void Init(LoopListView& v, int32_t n, LoopListView::OnGetItemByIndex::Ptr provider) { v.InitListView(n, provider); }
+void InitWith(LoopListView& v, int32_t n, LoopListView::OnGetItemByIndex::Ptr provider,
+              std::shared_ptr<LoopListViewInitParam> param) {
+    v.InitListView(n, provider, param);
+}
+void SnapTo(LoopListView& v, int32_t index) { v.SetSnapTargetItemIndex(index); }
+void SnapToAtMost(LoopListView& v, int32_t index, float maxSpeed) { v.SetSnapTargetItemIndex(index, maxSpeed); }
 void MoveTo(LoopListView& v, int32_t index) { v.MovePanelToItemIndex(index); }
 void MoveToOffset(LoopListView& v, int32_t index, float offset) { v.MovePanelToItemIndex(index, offset); }
 
@@ -83,6 +90,7 @@ void ListView_LoopListViewItemWrap::Register(lua::Registrar& r) {
     r.RegVar("ItemIndex", lua::Getter<&LoopListViewItem::ItemIndex>, nullptr);
     r.RegVar("ItemPrefabName", lua::Getter<&LoopListViewItem::ItemPrefabName>, nullptr);
     r.RegVar("ParentListView", lua::Getter<&LoopListViewItem::ParentListView>, nullptr);
+    r.RegVar("DistanceWithViewPortSnapCenter", lua::Getter<&LoopListViewItem::DistanceWithViewPortSnapCenter>, nullptr);
     r.RegVar("userIntData", lua::Getter<&LoopListViewItem::userIntData>, lua::Setter<&LoopListViewItem::userIntData>);
     r.RegVar("userStringData", lua::Getter<&LoopListViewItem::userStringData>,
              lua::Setter<&LoopListViewItem::userStringData>);
@@ -91,7 +99,11 @@ void ListView_LoopListViewItemWrap::Register(lua::Registrar& r) {
 
 void ListView_LoopListViewWrap::Register(lua::Registrar& r) {
     r.BeginClass<LoopListView, engine::Behaviour>("LoopListView");
-    r.RegFunction("InitListView", lua::Method<&LoopListView::InitListView>);
+    r.RegFunction("InitListView", lua::ExtensionOverloads<&Init, &InitWith>);
+    r.RegFunction("SetSnapTargetItemIndex", lua::ExtensionOverloads<&SnapTo, &SnapToAtMost>);
+    r.RegFunction("ClearSnapData", lua::Method<&LoopListView::ClearSnapData>);
+    r.RegVar("CurSnapNearestItemIndex", lua::Getter<&LoopListView::CurSnapNearestItemIndex>, nullptr);
+    r.RegVar("itemSnapEnable", lua::Getter<&LoopListView::itemSnapEnable>, lua::Setter<&LoopListView::itemSnapEnable>);
     r.RegFunction("SetListItemCount", lua::ExtensionOverloads<&SetCount, &SetCountKeep>);
     r.RegFunction("NewListViewItem", lua::Method<&LoopListView::NewListViewItem>);
     r.RegFunction("RefreshAllShownItem", lua::Method<&LoopListView::RefreshAllShownItem>);

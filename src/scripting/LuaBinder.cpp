@@ -144,6 +144,7 @@ constexpr Entry kListViewClasses[] = {
     {"Scroller", &ListView_ScrollerWrap::Register},
     {"LoopListViewItem", &ListView_LoopListViewItemWrap::Register},
     {"LoopListView", &ListView_LoopListViewWrap::Register},
+    {"LoopListViewInitParam", &ListView_LoopListViewInitParamWrap::Register},
 };
 
 // The framework module Orv: 94 classes.
@@ -211,7 +212,7 @@ constexpr Entry kOrvClasses[] = {
     {"LuaViewBehaviour", &Orv_LuaViewBehaviourWrap::Register},
     {"LuaGridCell", &Orv_LuaGridCellWrap::Register},
     {"LuaGridScrollerDelegate", &Orv_LuaGridScrollerDelegateWrap::Register},
-    {"PageScroller", nullptr},
+    {"PageScroller", &Orv_PageScrollerWrap::Register},
     {"TimerLoop", &Orv_TimerLoopWrap::Register},
     {"UpdateManager", &Orv_UpdateManagerWrap::Register},
     {"Manifest", &Orv_ManifestWrap::Register},

@@ -26,6 +26,8 @@ ORV_CALLBACK_TYPE(Action_float, "Std.Action<float>", void(float));
     X(Std::Action_long, "Std", "Action_long")                                                        \
     X(Std::Action_string, "Std", "Action_string")                                                    \
     X(Std::Action_bytes, "Std", "Action_bytes")                                                      \
+    X(listview::LoopListView::ListViewAction, "Std", "Action_ListView_LoopListView")                 \
+    X(listview::LoopListView::ListViewItemAction, "Std", "Action_ListView_LoopListView_ListView_LoopListViewItem") \
     X(engine::EventActionStringIntInt, "Engine.Events", "EventAction_string_int_int")                \
     X(engine::EventActionGameObjectInt, "Engine.Events", "EventAction_Engine_GameObject_int")        \
     X(engine::EventAction<engine::GameObject>, "Engine.Events", "EventAction_Engine_GameObject")     \

@@ -253,5 +253,9 @@ ORV_DECLARE_WRAP(MonuseEventWrap);
 ORV_DECLARE_WRAP(RayCastHitControlWrap);
 ORV_DECLARE_WRAP(Engine_EventSystems_InputWrap);
 
+// The page scroller (module Orv) and the looping list view's init parameters (module ListView).
+ORV_DECLARE_WRAP(Orv_PageScrollerWrap);
+ORV_DECLARE_WRAP(ListView_LoopListViewInitParamWrap);
+
 #undef ORV_DECLARE_WRAP
 

@@ -17,6 +17,7 @@
 #include "widgets/GestureScrollRect.h"
 #include "widgets/Grey.h"
 #include "widgets/GridScroller.h"
+#include "widgets/PageScroller.h"
 #include "widgets/UILongTouch.h"
 #include "widgets/AccelerationUI.h"
 #include "widgets/Drag.h"
@@ -127,6 +128,13 @@ void RegisterWidgetTypes() {
             .Field("isShowKeyboard", &Inputs::isShowKeyboard);
         ComponentRegistry::Register<RaycastTargetManager>("RaycastTargetManager")
             .Field("maskableGraphicColor", &RaycastTargetManager::maskableGraphicColor);
+        ComponentRegistry::Register<PageScroller>("PageScroller")
+            .Field("mLoopListView", &PageScroller::mLoopListView)
+            .Field("initParam", &PageScroller::initParam)
+            .Field("mPageCount", &PageScroller::mPageCount)
+            .Field("mDotsRootObj", &PageScroller::mDotsRootObj)
+            .Field("mCrossFade", &PageScroller::mCrossFade)
+            .Field("mDoScale", &PageScroller::mDoScale);
         engine::Resources::AddTemplate(
             kGridRowTemplatePath,
             [](const std::shared_ptr<engine::GameObject>& root) {

@@ -1,8 +1,10 @@
 // The list components as content sets them (docs/content-formats.md lists the fields).
 #include "ListViewTypes.h"
+#include "ClickEventListener.h"
 #include "LoopListView.h"
 #include "Scroller.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldCodec.h"
 
 namespace listview {
 
@@ -28,7 +30,16 @@ void RegisterComponentTypes() {
         .Field("itemSpacing", &LoopListView::itemSpacing)
         .Field("defaultItemSize", &LoopListView::defaultItemSize)
         .Field("itemPrefabs", &LoopListView::itemPrefabs)
-        .Field("content", &LoopListView::content);
+        .Field("content", &LoopListView::content)
+        .Field("itemSnapEnable", &LoopListView::itemSnapEnable)
+        .Field("viewPortSnapPivot", &LoopListView::viewPortSnapPivot)
+        .Field("itemSnapPivot", &LoopListView::itemSnapPivot);
+    ComponentRegistry::Register<ClickEventListener>("ClickEventListener");
+    engine::RecordType<LoopListViewInitParam>::Define("LoopListViewInitParam")
+        .Field("mSnapVecThreshold", &LoopListViewInitParam::mSnapVecThreshold)
+        .Field("mSnapMoveDefaultMaxAbsVec", &LoopListViewInitParam::mSnapMoveDefaultMaxAbsVec)
+        .Field("mSmoothDumpRate", &LoopListViewInitParam::mSmoothDumpRate)
+        .Field("mSnapFinishThreshold", &LoopListViewInitParam::mSnapFinishThreshold);
 }
 
 }  // namespace listview

@@ -23,6 +23,9 @@ public:
     // The name of the template the item was made from.
     const std::string& ItemPrefabName() const { return m_prefabName; }
     std::shared_ptr<LoopListView> ParentListView() const { return m_parent.lock(); }
+    // Along the list, from the snap centre to the item's snap point, as the list view last
+    // worked it out (LoopListView::UpdateAllShownItemSnapData).
+    float DistanceWithViewPortSnapCenter() const { return m_distanceWithViewPortSnapCenter; }
 
     // Free for the scripts: what the item shows.
     int32_t userIntData = 0;
@@ -33,6 +36,7 @@ private:
     int32_t m_itemId = 0;
     int32_t m_itemIndex = -1;
     std::string m_prefabName;
+    float m_distanceWithViewPortSnapCenter = 0;
     std::weak_ptr<LoopListView> m_parent;
 };
 

@@ -71,6 +71,7 @@ function Main()
   require("App.DemoGif").Run()
   require("App.DemoHandlers").Run()
   require("App.DemoMapView").Run()
+  require("App.DemoPages").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")
