@@ -47,6 +47,7 @@ void RegisterWidgetTypes() {
             .Field("pressInterval", &UILongTouch::pressInterval);
         ComponentRegistry::Register<Grey>("Grey").Field("greyMats", &Grey::greyMats).Field("_isGrey", &Grey::_isGrey);
         RegisterUiEffectTypes();
+        RegisterTouchWidgetTypes();
         ComponentRegistry::Register<DoRichTextFade>("DoRichTextFade");
         ComponentRegistry::Register<UIRoot2d>("UIRoot2d")
             .Field("rootLayer", &UIRoot2d::rootLayer)
