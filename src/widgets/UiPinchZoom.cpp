@@ -43,14 +43,13 @@ void UiPinchZoom::Update() {
         return;
     }
     const auto cam = engine::Camera::main();
-    auto local = [&cam](const std::shared_ptr<RectTransform>& rect, const Vector2& screen) {
-        Vector2 p;
-        RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, screen, cam, p);
-        return p;
+    // A touch whose ray misses a rectangle's plane gives no point: that step is skipped.
+    auto local = [&cam](const std::shared_ptr<RectTransform>& rect, const Vector2& screen, Vector2& p) {
+        return RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, screen, cam, p);
     };
 
-    if (count == 1 && drag) {
-        const Vector2 p = local(parent, Input::GetTouch(0).position);
+    Vector2 p;
+    if (count == 1 && drag && local(parent, Input::GetTouch(0).position, p)) {
         if (_priorInputCount != 1) {
             const Vector2 at = _t->anchoredPosition();
             _x = p.x - at.x;
@@ -60,11 +59,11 @@ void UiPinchZoom::Update() {
         _t->SetAnchoredPosition(p - Vector2{_x, _y});
     }
 
-    if (count == 2) {
-        const Vector2 s1 = Input::GetTouch(0).position, s2 = Input::GetTouch(1).position;
+    Vector2 c, e;
+    const Vector2 s1 = Input::GetTouch(0).position, s2 = Input::GetTouch(1).position;
+    if (count == 2 && local(_t, s1, _start1) && local(_t, s2, _start2) && local(parent, s1, c) &&
+        local(parent, s2, e)) {
         const float spread = Distance(s1, s2);
-        _start1 = local(_t, s1);
-        _start2 = local(_t, s2);
         if (_priorInputCount != 2 || !(_touchLength > 0)) {
             // A pinch that starts with both fingers on one point has no spread to scale by:
             // the first frame that has one becomes the start.
@@ -72,13 +71,13 @@ void UiPinchZoom::Update() {
             _touchScale = {s.x, s.y};
             _touchLength = spread;
         }
+        Vector2 a1, b1;
         if (_touchLength > 0) {
             const float k = std::max(std::min(spread * _touchScale.x / _touchLength, MaxScale), MinScale);
             _t->SetLocalScale({k, k, 1});
-            const Vector2 a1 = local(_t, s1), b1 = local(_t, s2);
-            _t->SetAnchoredPosition(_t->anchoredPosition() + (Mid(a1, b1) - Mid(_start1, _start2)) * k);
+            if (local(_t, s1, a1) && local(_t, s2, b1))
+                _t->SetAnchoredPosition(_t->anchoredPosition() + (Mid(a1, b1) - Mid(_start1, _start2)) * k);
         }
-        const Vector2 c = local(parent, s1), e = local(parent, s2);
         if (_priorInputCount == 2)
             _t->SetAnchoredPosition(_t->anchoredPosition() + (Mid(c, e) - Mid(_priorPoint1, _priorPoint2)));
         _priorPoint1 = c;

@@ -481,6 +481,7 @@ TEST_F(SliderTest, HandOnSkipsTheObjectUnderThePointerAndEntriesNotHit) {
     slider->passToGO = {nullptr, elsewhere, layerObject, button};
     slider->OnPointerClick(Event({300, 500}));
     EXPECT_EQ(g_log, (std::vector<std::string>{"click:Button"}));
+    slider->passToGO.clear();  // the layer's own object in its list would hold the layer
 }
 
 TEST_F(SliderTest, DragsGoToTheScrollViewOnlyWhenTheyStartOverIt) {
