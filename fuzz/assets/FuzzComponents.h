@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/AnimationCurve.h"
 #include "engine/Component.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Sprite.h"
@@ -40,11 +41,14 @@ public:
     std::shared_ptr<engine::GameObject> object;
     std::shared_ptr<Everything> peer;
     std::vector<std::shared_ptr<engine::Component>> components;
+    engine::AnimationCurve curve;
+    std::shared_ptr<engine::AnimationCurve> maybeCurve;
 
 protected:
     // Reads what content set, as framework components do when they wake.
     void Awake() override {
         if (peer && peer.get() != this) text += peer->text.substr(0, 8);
+        real += curve.Evaluate(static_cast<float>(real)) + (maybeCurve ? maybeCurve->Evaluate(0.5f) : 0.0f);
     }
 };
 
@@ -75,7 +79,9 @@ inline void RegisterFuzzTypes() {
         .Field("texture", &Everything::texture)
         .Field("object", &Everything::object)
         .Field("peer", &Everything::peer)
-        .Field("components", &Everything::components);
+        .Field("components", &Everything::components)
+        .Field("curve", &Everything::curve)
+        .Field("maybeCurve", &Everything::maybeCurve);
 }
 
 }  // namespace fuzzassets

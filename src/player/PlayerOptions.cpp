@@ -45,7 +45,34 @@ std::string Usage() {
            "  --content-key-file F  read the content key from the first line of F (else $ORV_CONTENT_KEY)\n"
            "  --translate-key-file F  read the translation API key from the first line of F (else $ORV_TRANSLATE_KEY)\n"
            "  --network KIND     the network the device reports: none, carrier or lan (default: lan)\n"
+           "  --touch F:KIND:ID:X:Y  before frame F a finger ID goes down, moves or goes up (KIND down,\n"
+           "                     move or up) at the screen pixel X, Y; repeatable\n"
            "  --help             this text\n";
+}
+
+bool ParseTouch(const std::string& text, TouchEvent& out) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t colon; (colon = text.find(':', start)) != std::string::npos; start = colon + 1)
+        parts.push_back(text.substr(start, colon - start));
+    parts.push_back(text.substr(start));
+    if (parts.size() != 5) return false;
+    double frame = 0, finger = 0, x = 0, y = 0;
+    if (!ParseDouble(parts[0], frame) || !ParseDouble(parts[2], finger) || !ParseDouble(parts[3], x) ||
+        !ParseDouble(parts[4], y))
+        return false;
+    if (frame < 1 || frame > 1e9 || frame != static_cast<int>(frame) || finger < 0 || finger > 1e6 ||
+        finger != static_cast<int32_t>(finger))
+        return false;
+    if (parts[1] == "down") out.kind = TouchEvent::Kind::Down;
+    else if (parts[1] == "move") out.kind = TouchEvent::Kind::Move;
+    else if (parts[1] == "up") out.kind = TouchEvent::Kind::Up;
+    else return false;
+    out.frame = static_cast<int>(frame);
+    out.finger = static_cast<int32_t>(finger);
+    out.x = static_cast<float>(x);
+    out.y = static_cast<float>(y);
+    return true;
 }
 
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
@@ -100,6 +127,14 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             if (!value(out.translateKeyFile)) return false;
         } else if (a == "--network") {
             if (!value(out.network)) return false;
+        } else if (a == "--touch") {
+            if (!value(v)) return false;
+            TouchEvent t;
+            if (!ParseTouch(v, t)) {
+                error = "--touch takes FRAME:down|move|up:FINGER:X:Y, got " + v;
+                return false;
+            }
+            out.touches.push_back(t);
         } else if (a == "--fixed-step") {
             if (!value(v)) return false;
             if (!ParseDouble(v, out.fixedStep) || out.fixedStep <= 0) {

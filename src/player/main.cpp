@@ -21,6 +21,7 @@
 #include "app/RuntimeHooks.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/Input.h"
 #include "engine/Player.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
@@ -132,6 +133,15 @@ int Run(const orvplayer::Options& opt) {
             const auto now = clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
+        }
+        for (const auto& t : opt.touches) {
+            if (t.frame != frames) continue;
+            const engine::Vector2 at{t.x, t.y};
+            switch (t.kind) {
+                case orvplayer::TouchEvent::Kind::Down: engine::Input::TouchDown(t.finger, at); break;
+                case orvplayer::TouchEvent::Kind::Move: engine::Input::TouchMove(t.finger, at); break;
+                case orvplayer::TouchEvent::Kind::Up: engine::Input::TouchUp(t.finger, at); break;
+            }
         }
         player.Step(dt);
         simulated += dt;

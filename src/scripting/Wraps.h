@@ -225,6 +225,11 @@ ORV_DECLARE_WRAP(Orv_RPCDataWrap);
 ORV_DECLARE_WRAP(Orv_UIHelperWrap);
 ORV_DECLARE_WRAP(UIDrawRadarWrap);
 ORV_DECLARE_WRAP(UIFollowWrap);
+// Camera touch (Orv), pinch zoom, swipe layer and 3D carousel (global table).
+ORV_DECLARE_WRAP(Orv_CameraTouchWrap);
+ORV_DECLARE_WRAP(UiPinchZoomWrap);
+ORV_DECLARE_WRAP(GestureSliderWrap);
+ORV_DECLARE_WRAP(Slide3DComponentWrap);
 ORV_DECLARE_WRAP(Engine_UI_MeshBuilderWrap);
 ORV_DECLARE_WRAP(Engine_CanvasWrap);
 // The bridge module's reflection access.

@@ -68,6 +68,7 @@ void RegisterWidgetTypes() {
             .Field("pressInterval", &UILongTouch::pressInterval);
         ComponentRegistry::Register<Grey>("Grey").Field("greyMats", &Grey::greyMats).Field("_isGrey", &Grey::_isGrey);
         RegisterUiEffectTypes();
+        RegisterTouchWidgetTypes();
         RegisterBookTypes();
         RegisterScreenshotRecorderType();
         ComponentRegistry::Register<DoRichTextFade>("DoRichTextFade");

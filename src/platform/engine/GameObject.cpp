@@ -33,6 +33,13 @@ std::vector<std::shared_ptr<GameObject>> GameObject::ActiveObjects() {
     return out;
 }
 
+std::vector<std::shared_ptr<GameObject>> GameObject::SceneRootObjects() {
+    std::vector<std::shared_ptr<GameObject>> out;
+    for (auto& go : World::Get().objects())
+        if (!go->IsDestroyed() && !go->m_dontDestroyOnLoad && !go->m_transform->parent()) out.push_back(go);
+    return out;
+}
+
 void GameObject::AttachComponent(const std::shared_ptr<Component>& component) {
     if (!component || IsDestroyed()) return;
     component->SetName(GetName());

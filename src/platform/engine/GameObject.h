@@ -23,6 +23,9 @@ public:
     static std::shared_ptr<GameObject> Find(const std::string& name);
     // The loaded objects active in the hierarchy, in creation order (templates are inactive).
     static std::vector<std::shared_ptr<GameObject>> ActiveObjects();
+    // The root objects of the active scene, active or not, in creation order; objects kept
+    // across scene loads (templates among them) belong to no scene and are left out.
+    static std::vector<std::shared_ptr<GameObject>> SceneRootObjects();
 
     std::string GetTypeName() const override { return "GameObject"; }
 

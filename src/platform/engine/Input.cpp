@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 
 #include "ui/UIInput.h"
 
@@ -26,6 +27,8 @@ struct State {
     std::optional<Vector3> pendingGravity;
     Gyroscope gyro;
     Vector2 mouse;
+    Vector2 mouseDelta;  // the mouse position's change at the last frame start
+    float axisSensitivity = 0.1f;
     bool mouseDown = false;
     bool mouseUp = false;
 };
@@ -74,6 +77,20 @@ bool Input::GetKeyDown(KeyCode key) {
 bool Input::anyKeyDown() { return !S().keysDown.empty() || S().mouseDown; }
 
 Gyroscope& Input::gyro() { return S().gyro; }
+
+float Input::GetAxis(const std::string& axisName) {
+    const State& s = S();
+    const bool x = axisName == "Mouse X";
+    if (!x && axisName != "Mouse Y") throw std::invalid_argument("Input Axis " + axisName + " is not setup");
+    const Vector2 d = s.touches.empty() ? s.mouseDelta : s.touches.front().deltaPosition;
+    return (x ? d.x : d.y) * s.axisSensitivity;
+}
+
+float Input::mouseAxisSensitivity() { return S().axisSensitivity; }
+
+void Input::SetMouseAxisSensitivity(float factor) {
+    if (std::isfinite(factor)) S().axisSensitivity = factor;
+}
 
 void Input::TouchDown(int32_t f, const Vector2& p) {
     if (Finite(p)) S().pending.push_back({EventKind::Down, f, p});
@@ -138,6 +155,7 @@ void Input::BeginFrame() {
     }
     s.mouseDown = false;
     s.mouseUp = false;
+    const Vector2 mouseBefore = s.mouse;
     if (!s.touches.empty()) {
         const Touch& first = s.touches.front();
         s.mouse = first.position;
@@ -145,6 +163,7 @@ void Input::BeginFrame() {
         s.mouseDown = std::find(began.begin(), began.end(), first.fingerId) != began.end();
         s.mouseUp = Ending(first.phase);
     }
+    s.mouseDelta = s.mouse - mouseBefore;
     for (const auto& e : toUi) {
         switch (e.kind) {
             case EventKind::Down: ui::UIInput::PressAt(e.position, e.finger); break;
@@ -155,6 +174,11 @@ void Input::BeginFrame() {
     }
 }
 
-void Input::Reset() { S() = State{}; }
+// The sensitivity is a setting, not input: it survives.
+void Input::Reset() {
+    const float sensitivity = S().axisSensitivity;
+    S() = State{};
+    S().axisSensitivity = sensitivity;
+}
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 // frame. The same step hands each touch to the UI input dispatcher at its position, so one
 // injected touch reaches per-frame readers and pointer handlers alike. Main thread only.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Math.h"
@@ -50,6 +51,15 @@ public:
     static bool anyKeyDown();
 
     static Gyroscope& gyro();
+
+    // The pointer-movement axes "Mouse X" and "Mouse Y": the first touch's movement this frame
+    // (else the mouse's) in pixels, times the axis sensitivity. Any other name throws
+    // std::invalid_argument ("Input Axis <name> is not setup").
+    static float GetAxis(const std::string& axisName);
+    // The pixels-to-axis factor of both mouse axes (0.1 unless set; a setting of the input
+    // system, not of its readers). Not finite: ignored.
+    static float mouseAxisSensitivity();
+    static void SetMouseAxisSensitivity(float factor);
 
     // Injection, applied at the start of the next frame. A finger that is already down
     // ignores TouchDown; Move and Up of a finger that is not down are ignored.

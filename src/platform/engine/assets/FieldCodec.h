@@ -7,7 +7,9 @@
 // [x, y, z, w], Color [r, g, b(, a)], Rect [x, y, width, height]; lists as arrays; records
 // (plain structs registered with RecordType) as objects; references as null,
 // {"asset": name(, "bundle": bundle name)(, "kind": kind)} for an asset, or
-// {"object": id(, "component": type name)} for an object of the same template or scene.
+// {"object": id(, "component": type name)} for an object of the same template or scene;
+// animation curves as a list of keys, each [time, value] or [time, value, inTangent,
+// outTangent].
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -20,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "../AnimationCurve.h"
 #include "../GameObject.h"
 #include "../Math.h"
 #include "AssetTypes.h"
@@ -277,6 +280,25 @@ struct FieldCodec<Rect> : PlainCodec<Rect> {
         std::size_t n = 0;
         if (!fieldjson::ToFloats(j, 4, 4, v, n)) return ctx.Fail("expected [x, y, width, height]");
         out = {v[0], v[1], v[2], v[3]};
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<AnimationCurve> : PlainCodec<AnimationCurve> {
+    static bool Read(const nlohmann::json& j, AnimationCurve& out, FieldContext& ctx) {
+        if (!j.is_array()) return ctx.Fail("expected a list of keys [time, value(, inTangent, outTangent)]");
+        std::vector<Keyframe> keys;
+        keys.reserve(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            FieldContext::Scope scope(ctx, "[" + std::to_string(i) + "]");
+            float v[4];
+            std::size_t n = 0;
+            if (!fieldjson::ToFloats(j[i], 2, 4, v, n) || n == 3)
+                return ctx.Fail("expected [time, value] or [time, value, inTangent, outTangent]");
+            keys.push_back(n == 4 ? Keyframe{v[0], v[1], v[2], v[3]} : Keyframe{v[0], v[1]});
+        }
+        out = AnimationCurve(std::move(keys));
         return true;
     }
 };
