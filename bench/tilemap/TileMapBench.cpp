@@ -2,9 +2,11 @@
 // as zlib and Base64 beside pugixml and zlib alone on the same document; panning a 40 x 24 window
 // one column per frame over 256 x 256 and 2048 x 2048 maps (flat in the map's size, no tile made
 // after the first screen); DestroyAllTile with 1,000 cells set up; IsObjectGrid on a hit and on
-// a miss with 500 objects.
+// a miss with 500 objects; merging the tiles' collision shapes of a 64 x 64 map beside the
+// clipping library's union of the same squares.
 #include <benchmark/benchmark.h>
 
+#include <polyclipping/clipper.hpp>
 #include <pugixml.hpp>
 #include <zlib.h>
 
@@ -175,6 +177,53 @@ void BM_IsObjectGrid(benchmark::State& state) {
     engine::Object::DestroyImmediate(root);
 }
 BENCHMARK(BM_IsObjectGrid)->Arg(1)->Arg(0)->ArgNames({"hit"})->Unit(benchmark::kMicrosecond);
+
+// A 64 x 64 orthogonal map whose every other cell holds a tile with a full-cell collision box
+// (a checkerboard: every square touches its neighbours at corners only).
+std::string CollisionMap(int n) {
+    std::vector<uint32_t> cells(static_cast<std::size_t>(n) * n, 0);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) cells[static_cast<std::size_t>(y) * n + x] = (x + y) % 2 == 0 ? 1 : 0;
+    return MapXml(n, n,
+                  "<tileset firstgid=\"1\" name=\"walls\" tilewidth=\"32\" tileheight=\"32\"><tile id=\"0\">"
+                  "<image width=\"32\" height=\"32\" source=\"wall_tiles/wall.png\"/><objectgroup><object id=\"1\" "
+                  "x=\"0\" y=\"0\" width=\"32\" height=\"32\"/></objectgroup></tile></tileset>" +
+                      Layer("Walls", n, n, CsvData(cells)),
+                  "orthogonal", 32, 32);
+}
+
+void BM_GenerateTileCollisions(benchmark::State& state) {
+    Loaders loaders;
+    auto parent = engine::GameObject::Create("Root");
+    auto map = Tessmap::Map::New(Text(CollisionMap(64)), "Map/Town/town", parent, nullptr, 0, loaders.Texture(),
+                                 loaders.Sprite());
+    for (auto _ : state) {
+        auto made = map->GenerateTileCollisions();
+        benchmark::DoNotOptimize(made.size());
+        for (auto& go : made) engine::Object::DestroyImmediate(go);
+    }
+    engine::Object::DestroyImmediate(map->MapObject);
+}
+BENCHMARK(BM_GenerateTileCollisions)->Unit(benchmark::kMillisecond);
+
+// The baseline: the same squares, in the same integer units, united by the clipping library alone.
+void BM_GenerateTileCollisionsBaseline_ClipperUnion(benchmark::State& state) {
+    const int n = 64;
+    const ClipperLib::cInt s = 3200;  // one cell, a hundredth of a pixel per unit
+    ClipperLib::Paths squares;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if ((x + y) % 2 == 0)
+                squares.push_back({{x * s, -y * s}, {x * s + s, -y * s}, {x * s + s, -y * s - s}, {x * s, -y * s - s}});
+    for (auto _ : state) {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(squares, ClipperLib::ptSubject, true);
+        ClipperLib::Paths out;
+        clipper.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        benchmark::DoNotOptimize(out.size());
+    }
+}
+BENCHMARK(BM_GenerateTileCollisionsBaseline_ClipperUnion)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

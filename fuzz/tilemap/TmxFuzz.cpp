@@ -1,8 +1,10 @@
 // The TMX reader over arbitrary bytes, with loaders that answer every path: a map or a clear
-// error, never a crash, and bounded memory. A loaded map then streams a few cells.
+// error, never a crash, and bounded memory. A loaded map then streams a few cells and builds its
+// colliders.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <stdexcept>
 
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
@@ -27,6 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = -1; i < 4; ++i) map->SetupTile(i, i);
         map->DestroyTile(1, 1);
         map->DestroyAllTile();
+        // Colliders for every object and the merged tile shapes: a shape or a clear error.
+        for (const auto& obj : map->GetAllObjects()) {
+            try {
+                map->GenerateCollider(obj);
+            } catch (const std::invalid_argument&) {
+            }
+        }
+        map->ClipperDeltaOffset = 4;
+        map->GenerateTileCollisions();
         Tessmap::Tile::SetCache(nullptr);
     } catch (const std::exception&) {
     }

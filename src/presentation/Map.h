@@ -5,6 +5,7 @@
 // (SetupTile / DestroyTile), so memory follows the visible cells, not the map.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -196,6 +197,17 @@ private:
     void ReadData(const pugi::xml_node& data);
 };
 
+// How the collider services build: 2D or 3D shapes, trigger or solid, the depth (z) of the made
+// objects, the thickness of 3D shapes, and an optional rigid body (kinematic by default).
+struct ColliderOptions {
+    bool isTrigger = false;
+    bool used2D = true;
+    float zDepth = 0;
+    float colliderWidth = 1;
+    bool createRigidbody = false;
+    bool rigidbodyIsKinematic = true;
+};
+
 class Map : public std::enable_shared_from_this<Map> {
 public:
     Map() = default;
@@ -286,6 +298,57 @@ public:
     std::vector<std::shared_ptr<Tessmap::MapObject>> FindObjects(const MapObjectFinder::Ptr& finder) const;
 
     std::string ToString() const;
+
+    // Colliders for the TMX objects, in map units under the object's layer object. A TMX
+    // object point (pixels, y down) lands where the map places a cell whose centre it is
+    // (ObjectPointToMap). Generate* makes an object named after the TMX object (its kind when it
+    // has no name) at the object's point and zDepth and adds the collider; Add* adds it to the
+    // given object, the shape relative to that object's local position. Throws
+    // std::invalid_argument for a shape the options cannot build (a 3D polygon or polyline, too
+    // few points, coordinates beyond the clipping range).
+    engine::Vector2 ObjectPointToMap(float px, float py) const;
+    using GameObjectPtr = std::shared_ptr<engine::GameObject>;
+    using MapObjectPtr = std::shared_ptr<Tessmap::MapObject>;
+    GameObjectPtr GenerateBoxCollider(const MapObjectPtr& obj, const ColliderOptions& options = {});
+    void AddBoxCollider(const GameObjectPtr& go, const MapObjectPtr& obj, const ColliderOptions& options = {});
+    GameObjectPtr GenerateEllipseCollider(const MapObjectPtr& obj, const ColliderOptions& options = {});
+    void AddEllipseCollider(const GameObjectPtr& go, const MapObjectPtr& obj, const ColliderOptions& options = {});
+    GameObjectPtr GeneratePolylineCollider(const MapObjectPtr& obj, const ColliderOptions& options = {});
+    void AddPolylineCollider(const GameObjectPtr& go, const MapObjectPtr& obj, const ColliderOptions& options = {});
+    GameObjectPtr GeneratePolygonCollider(const MapObjectPtr& obj, const ColliderOptions& options = {});
+    void AddPolygonCollider(const GameObjectPtr& go, const MapObjectPtr& obj, const ColliderOptions& options = {});
+    // By the object's kind; a tile object is a box of its size.
+    GameObjectPtr GenerateCollider(const MapObjectPtr& obj, const ColliderOptions& options = {});
+    void AddCollider(const GameObjectPtr& go, const MapObjectPtr& obj, const ColliderOptions& options = {});
+    // One collider object per object of the named object layer (std::invalid_argument when there
+    // is no such layer).
+    std::vector<GameObjectPtr> GenerateCollidersFromLayer(const std::string& layerName, const ColliderOptions& options = {});
+    // The collision shapes of the tiles of every tile layer's cells, merged per layer (touching
+    // and overlapping shapes become one outline, holes kept) and offset by ClipperDeltaOffset:
+    // one object "<layer> Collisions" under each layer object that has any, with a polygon
+    // collider of the merged paths and an edge collider per polyline. 2D only.
+    std::vector<GameObjectPtr> GenerateTileCollisions(const ColliderOptions& options = {});
+    // For each object of the named object layer with a "-prefab" property: an instance of that
+    // object template (loaded by the template loader) under the layer object, at the object's
+    // point and layerDepth, named after the object when addObjectName, with the object's custom
+    // properties applied. An object whose template cannot be loaded is logged and skipped.
+    std::vector<GameObjectPtr> AddPrefabs(const std::string& layerName, int32_t layerDepth = 0, bool addObjectName = true);
+    // Applies the object's custom engine settings: "-tag", "-layer" (a layer name or number),
+    // "-sortingLayerName" and "-sortingOrder" (on every renderer of the object), "-static",
+    // "-active". A value that does not fit its setting is logged and left out.
+    void ApplyCustomProperties(const GameObjectPtr& go, const MapObjectPtr& obj) const;
+    // Loads object templates for AddPrefabs; unset, AddPrefabs loads from the content.
+    std::function<GameObjectPtr(const std::string&)> PrefabLoader;
+
+private:
+    // The layer object an object's collider object goes under (the map object when the object
+    // is in no layer of this map).
+    GameObjectPtr ObjectParent(const Tessmap::MapObject& obj) const;
+    void AddShape(const GameObjectPtr& go, const Tessmap::MapObject& obj, const ColliderOptions& options,
+                  MapObjectType kind);
+    GameObjectPtr GenerateShape(const MapObjectPtr& obj, const ColliderOptions& options, MapObjectType kind);
+    void LoadImageLayer(ImageLayer& layer, const pugi::xml_node& node, int32_t index);
+    TextureLoader::Ptr m_buildTextureLoader;  // set while building
 
 private:
     void ReadTileSet(const pugi::xml_node& node, const TextureLoader::Ptr& textureLoader,

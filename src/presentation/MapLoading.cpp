@@ -153,6 +153,39 @@ xml_node NodeOf(const MapNode& n) {
 MapNode Wrap(const std::shared_ptr<pugi::xml_document>& doc, const xml_node& n) {
     return MapNode{doc, n ? n.internal_object() : nullptr};
 }
+
+// An "object" element; positions, sizes and points multiplied by `scale`.
+std::shared_ptr<Tessmap::MapObject> ReadObject(const xml_node& o, float scale) {
+    auto obj = std::make_shared<Tessmap::MapObject>();
+    obj->Id = IntAttribute(o, "id", 0);
+    obj->Name = o.attribute("name").value();
+    obj->Type = o.attribute("type").value();
+    obj->X = FloatAttribute(o, "x", 0) * scale;
+    obj->Y = FloatAttribute(o, "y", 0) * scale;
+    obj->Width = FloatAttribute(o, "width", 0) * scale;
+    obj->Height = FloatAttribute(o, "height", 0) * scale;
+    obj->Rotation = FloatAttribute(o, "rotation", 0);
+    obj->Visible = std::string_view(o.attribute("visible").as_string("1")) == "1";
+    if (auto gid = o.attribute("gid")) {
+        obj->ObjectType = MapObjectType::Tile;
+        obj->Gid = static_cast<uint32_t>(ParseInt(gid.value()).value_or(0));
+    } else if (o.child("ellipse")) {
+        obj->ObjectType = MapObjectType::Ellipse;
+    } else if (auto poly = o.child("polygon") ? o.child("polygon") : o.child("polyline")) {
+        obj->ObjectType = std::string_view(poly.name()) == "polygon" ? MapObjectType::Polygon : MapObjectType::Polyline;
+        std::istringstream in(poly.attribute("points").value());
+        std::string pair;
+        while (in >> pair) {
+            const auto comma = pair.find(',');
+            auto px = ParseFloat(std::string_view(pair).substr(0, comma));
+            auto py = comma == std::string::npos ? std::nullopt : ParseFloat(std::string_view(pair).substr(comma + 1));
+            if (!px || !py) Fail("Object " + std::to_string(obj->Id) + " has a point that is not a number: " + pair);
+            obj->Points.emplace_back(static_cast<float>(*px) * scale, static_cast<float>(*py) * scale);
+        }
+    }
+    if (auto props = o.child("properties")) obj->Properties = PropertyCollection::Read(props);
+    return obj;
+}
 }  // namespace
 
 std::string MapNode::Name() const { return NodeOf(*this).name(); }
@@ -263,34 +296,7 @@ std::shared_ptr<MapObjectLayer> MapObjectLayer::Read(const xml_node& node, const
     layer->ReadBase(node, map);
     layer->LayerDepth = depth;
     for (auto o : node.children("object")) {
-        auto obj = std::make_shared<Tessmap::MapObject>();
-        obj->Id = IntAttribute(o, "id", 0);
-        obj->Name = o.attribute("name").value();
-        obj->Type = o.attribute("type").value();
-        obj->X = FloatAttribute(o, "x", 0);
-        obj->Y = FloatAttribute(o, "y", 0);
-        obj->Width = FloatAttribute(o, "width", 0);
-        obj->Height = FloatAttribute(o, "height", 0);
-        obj->Rotation = FloatAttribute(o, "rotation", 0);
-        obj->Visible = std::string_view(o.attribute("visible").as_string("1")) == "1";
-        if (auto gid = o.attribute("gid")) {
-            obj->ObjectType = MapObjectType::Tile;
-            obj->Gid = static_cast<uint32_t>(ParseInt(gid.value()).value_or(0));
-        } else if (o.child("ellipse")) {
-            obj->ObjectType = MapObjectType::Ellipse;
-        } else if (auto poly = o.child("polygon") ? o.child("polygon") : o.child("polyline")) {
-            obj->ObjectType = std::string_view(poly.name()) == "polygon" ? MapObjectType::Polygon : MapObjectType::Polyline;
-            std::istringstream in(poly.attribute("points").value());
-            std::string pair;
-            while (in >> pair) {
-                const auto comma = pair.find(',');
-                auto px = ParseFloat(std::string_view(pair).substr(0, comma));
-                auto py = comma == std::string::npos ? std::nullopt : ParseFloat(std::string_view(pair).substr(comma + 1));
-                if (!px || !py) Fail("Object " + std::to_string(obj->Id) + " has a point that is not a number: " + pair);
-                obj->Points.emplace_back(static_cast<float>(*px), static_cast<float>(*py));
-            }
-        }
-        if (auto props = o.child("properties")) obj->Properties = PropertyCollection::Read(props);
+        auto obj = ReadObject(o, 1.0f);
         layer->Objects.push_back(std::move(obj));
     }
     return layer;
@@ -371,6 +377,12 @@ void Map::Build(const std::shared_ptr<engine::TextAsset>& text, const std::strin
         (void)ts;
         ++TileSetsToLoad;
     }
+    // Image layers load through the same texture loader while the map is built.
+    m_buildTextureLoader = textureLoader;
+    struct Reset {
+        TextureLoader::Ptr& loader;
+        ~Reset() { loader.reset(); }
+    } reset{m_buildTextureLoader};
     if (TileSetsToLoad == 0) ContinueLoadingTiledMapAfterTileSetsLoaded();
     else
         for (auto ts : root.children("tileset")) ReadTileSet(ts, textureLoader, spriteLoader);
@@ -430,14 +442,7 @@ void Map::ReadTileSet(const xml_node& node, const TextureLoader::Ptr& textureLoa
             // Collision shapes in map units, like the cells they belong to.
             auto layer = std::make_shared<MapObjectLayer>();
             for (auto o : group.children("object")) {
-                auto obj = std::make_shared<Tessmap::MapObject>();
-                obj->Id = IntAttribute(o, "id", 0);
-                obj->Name = o.attribute("name").value();
-                obj->X = FloatAttribute(o, "x", 0) / TileWidth;
-                obj->Y = FloatAttribute(o, "y", 0) / TileWidth;
-                obj->Width = FloatAttribute(o, "width", 0) / TileWidth;
-                obj->Height = FloatAttribute(o, "height", 0) / TileWidth;
-                if (o.child("ellipse")) obj->ObjectType = MapObjectType::Ellipse;
+                auto obj = ReadObject(o, 1.0f / static_cast<float>(TileWidth));
                 objects.Collisions.push_back(std::move(obj));
             }
         }
@@ -495,6 +500,41 @@ void Map::OnTileSetFinished(const std::shared_ptr<TileSet>& set) {
     if (++TileSetsLoaded == TileSetsToLoad) ContinueLoadingTiledMapAfterTileSetsLoaded();
 }
 
+void Map::LoadImageLayer(ImageLayer& layer, const xml_node& node, int32_t index) {
+    const xml_node image = node.child("image");
+    if (!image) return;
+    const std::string source = image.attribute("source").value();
+    layer.ImageSource = MapDirectory + source;
+    const auto dot = layer.ImageSource.find_last_of('.');
+    const auto slash = layer.ImageSource.find_last_of('/');
+    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                                 ? layer.ImageSource.substr(0, dot)
+                                 : layer.ImageSource;
+    if (m_buildTextureLoader) layer.Texture = m_buildTextureLoader->Invoke(stem);
+    if (!layer.Texture) {
+        engine::Debug::LogError("Image layer '" + layer.Name + "' could not load its image \"" + stem + "\"");
+        return;
+    }
+    // Top-left at the layer's pixel offset; one map unit per map tile width of pixels.
+    auto sprite = engine::Sprite::Create(
+        layer.Texture, engine::Rect(0, 0, static_cast<float>(layer.Texture->width()), static_cast<float>(layer.Texture->height())),
+        {0, 1}, static_cast<float>(TileWidth));
+    if (!sprite) return;
+    sprite->SetName(layer.Name);
+    layer.ImageObject = engine::GameObject::Create(layer.Name + " Image");
+    layer.ImageObject->transform()->SetParent(layer.LayerGameObject->transform(), false);
+    layer.ImageObject->transform()->SetLocalPosition(
+        {FloatAttribute(node, "offsetx", 0) / static_cast<float>(TileWidth),
+         -FloatAttribute(node, "offsety", 0) / static_cast<float>(TileWidth), 0});
+    auto renderer = layer.ImageObject->AddComponent<engine::SpriteRenderer>();
+    renderer->sprite = sprite;
+    renderer->sortingOrder = static_cast<int32_t>(std::clamp<int64_t>(int64_t{index} * Height * 2, INT32_MIN, INT32_MAX));
+    auto material = BaseTileMaterial ? BaseTileMaterial->Clone() : std::make_shared<engine::Material>();
+    material->SetTexture("_MainTex", layer.Texture);
+    if (layer.Opacity < 1) material->SetColor("_Color", {1, 1, 1, layer.Opacity});
+    renderer->sharedMaterial = std::move(material);
+}
+
 void Map::ContinueLoadingTiledMapAfterTileSetsLoaded() {
     const auto start = std::chrono::steady_clock::now();
     Materials.clear();
@@ -526,7 +566,7 @@ void Map::ContinueLoadingTiledMapAfterTileSetsLoaded() {
         } else {
             auto il = std::make_shared<ImageLayer>();
             il->ReadBase(child, *this);
-            if (auto image = child.child("image")) il->ImageSource = MapDirectory + image.attribute("source").value();
+            LoadImageLayer(*il, child, i);
             layer = il;
         }
         if (byName.count(layer->Name)) {

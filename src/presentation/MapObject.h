@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "lua/Opaque.h"
 #include "presentation/MapLayer.h"
 
 namespace Tessmap {
@@ -32,3 +33,19 @@ public:
 };
 
 }  // namespace Tessmap
+
+// A TMX object has no script class: scripts get it as an opaque value (identity kept), which
+// the map's object and collider members take back.
+template <>
+struct lua::OpaqueName<Tessmap::MapObject> {
+    static std::string Get() { return "Tessmap.MapObject"; }
+};
+template <>
+struct lua::HasOwnSharedTraits<Tessmap::MapObject> : std::true_type {};
+template <>
+struct lua::Traits<std::shared_ptr<Tessmap::MapObject>> {
+    using Opaque = lua::Traits<lua::Opaque<Tessmap::MapObject>>;
+    static void Push(lua_State* L, const std::shared_ptr<Tessmap::MapObject>& v) { Opaque::Push(L, {v}); }
+    static std::shared_ptr<Tessmap::MapObject> Check(lua_State* L, int idx) { return Opaque::Check(L, idx).ptr; }
+    static bool Is(lua_State* L, int idx) { return Opaque::Is(L, idx); }
+};

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/assets/Texture2D.h"
 #include "presentation/MapLayer.h"
 #include "presentation/MapObject.h"
 
@@ -19,7 +20,12 @@ public:
 // An image layer: one image shown as one sprite.
 class ImageLayer : public Layer {
 public:
+    // The image's path as the map resolves it (the map's folder + the source).
     std::string ImageSource;
+    // Loaded from ImageSource without its extension; null when it could not be loaded.
+    std::shared_ptr<engine::Texture2D> Texture;
+    // The object showing the image under the layer object, at the layer's pixel offset.
+    std::shared_ptr<engine::GameObject> ImageObject;
 };
 
 }  // namespace Tessmap

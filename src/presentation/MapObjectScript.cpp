@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "assets/AssetsUtils.h"
+#include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/EulerAngles.h"
 #include "engine/Transform.h"
@@ -230,8 +231,14 @@ bool MapObjectScript::IsObjectGrid(int32_t x, int32_t y) {
 
 void MapObjectScript::AutoAdd() {
     if (!engine::IsAlive(objectLayer)) return;
-    // The point under the screen's corner: the layer's origin until cameras convert points.
-    CreateObject("object", addSprite, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, addSortingOrder, true);
+    // The layer's point under the main camera's screen corner; the layer's origin without a
+    // camera.
+    engine::Vector3 at;
+    if (auto camera = engine::Camera::main(); engine::IsAlive(camera)) {
+        const auto local = objectLayer->InverseTransformPoint(camera->ScreenToWorldPoint({0, 0, 0}));
+        at = {local.x, local.y, 0};
+    }
+    CreateObject("object", addSprite, at, {0, 0, 0}, {1, 1, 1}, addSortingOrder, true);
 }
 
 void MapObjectScript::Export() {

@@ -22,9 +22,9 @@ int DataBody(lua_State* L) {
 void SetData(TileLayer& l, std::vector<uint32_t> data) { l.Data = std::move(data); }
 lua::Opaque<Tessmap::TileGrid> Tiles(const TileLayer& l) { return {l.Tiles}; }
 
-std::shared_ptr<TileLayer> New(lua::Opaque<Tessmap::MapNode> node, const std::shared_ptr<Tessmap::Map>& map,
+std::shared_ptr<TileLayer> New(const std::shared_ptr<Tessmap::MapNode>& node, const std::shared_ptr<Tessmap::Map>& map,
                                int32_t depth, bool makeUnique, std::vector<std::shared_ptr<engine::Material>> materials) {
-    return std::make_shared<TileLayer>(node.ptr, map, depth, makeUnique, std::move(materials));
+    return std::make_shared<TileLayer>(node, map, depth, makeUnique, std::move(materials));
 }
 
 bool SetTile3(TileLayer& l, float x, float y, int32_t id) { return l.SetTileF(x, y, id); }

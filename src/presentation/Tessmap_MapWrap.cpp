@@ -15,8 +15,8 @@ int32_t RenderOrder(const Map& m) { return static_cast<int32_t>(m.RenderOrder); 
 lua::Opaque<PropertyCollection> Properties(const Map& m) { return {m.Properties}; }
 lua::Opaque<TileDictionary> Tiles(Map& m) { return {TileDictionaryOf(m)}; }
 lua::Opaque<TileSetList> TileSets(Map& m) { return {TileSetListOf(m)}; }
-lua::Opaque<Tessmap::MapNode> GetMapNode(const Map& m) { return {m.RootNode}; }
-void SetMapNode(Map& m, lua::Opaque<Tessmap::MapNode> n) { m.RootNode = n.ptr; }
+std::shared_ptr<Tessmap::MapNode> GetMapNode(const Map& m) { return m.RootNode; }
+void SetMapNode(Map& m, std::shared_ptr<Tessmap::MapNode> n) { m.RootNode = std::move(n); }
 std::shared_ptr<engine::GameObject> MapObjectOf(const Map& m) { return m.MapObject; }
 
 std::shared_ptr<Map> New(const std::shared_ptr<engine::TextAsset>& text, const std::string& path,
@@ -44,6 +44,59 @@ engine::Vector2 ToWorldVT(Map& m, const engine::Vector2& p, const std::shared_pt
 }
 
 int32_t SortingOrder(Map& m, float x, float y) { return m.GetSortingOrderF(x, y); }
+
+// The collider services' script forms: defaults, (isTrigger, used2D), or every option.
+using GameObjectPtr = Map::GameObjectPtr;
+using MapObjectPtr = Map::MapObjectPtr;
+using Options = Tessmap::ColliderOptions;
+Options Short(bool isTrigger, bool used2D) { return {isTrigger, used2D}; }
+Options Full(bool isTrigger, bool used2D, float zDepth, float width, bool rigidbody, bool kinematic) {
+    return {isTrigger, used2D, zDepth, width, rigidbody, kinematic};
+}
+
+template <auto F>
+GameObjectPtr Gen1(Map& m, const MapObjectPtr& o) { return (m.*F)(o, {}); }
+template <auto F>
+GameObjectPtr Gen3(Map& m, const MapObjectPtr& o, bool trigger, bool used2D) { return (m.*F)(o, Short(trigger, used2D)); }
+template <auto F>
+GameObjectPtr Gen7(Map& m, const MapObjectPtr& o, bool trigger, bool used2D, float z, float w, bool rb, bool kin) {
+    return (m.*F)(o, Full(trigger, used2D, z, w, rb, kin));
+}
+template <auto F>
+inline constexpr lua::BoundFunction Generate = lua::ExtensionOverloads<&Gen1<F>, &Gen3<F>, &Gen7<F>>;
+
+template <auto F>
+void Add2(Map& m, const GameObjectPtr& g, const MapObjectPtr& o) { (m.*F)(g, o, {}); }
+template <auto F>
+void Add4(Map& m, const GameObjectPtr& g, const MapObjectPtr& o, bool trigger, bool used2D) {
+    (m.*F)(g, o, Short(trigger, used2D));
+}
+template <auto F>
+void Add8(Map& m, const GameObjectPtr& g, const MapObjectPtr& o, bool trigger, bool used2D, float z, float w, bool rb,
+          bool kin) {
+    (m.*F)(g, o, Full(trigger, used2D, z, w, rb, kin));
+}
+template <auto F>
+inline constexpr lua::BoundFunction Add = lua::ExtensionOverloads<&Add2<F>, &Add4<F>, &Add8<F>>;
+
+std::vector<GameObjectPtr> FromLayer1(Map& m, const std::string& n) { return m.GenerateCollidersFromLayer(n); }
+std::vector<GameObjectPtr> FromLayer3(Map& m, const std::string& n, bool trigger, bool used2D) {
+    return m.GenerateCollidersFromLayer(n, Short(trigger, used2D));
+}
+std::vector<GameObjectPtr> FromLayer7(Map& m, const std::string& n, bool trigger, bool used2D, float z, float w, bool rb,
+                                      bool kin) {
+    return m.GenerateCollidersFromLayer(n, Full(trigger, used2D, z, w, rb, kin));
+}
+std::vector<GameObjectPtr> TileCollisions0(Map& m) { return m.GenerateTileCollisions(); }
+std::vector<GameObjectPtr> TileCollisions1(Map& m, bool trigger) { return m.GenerateTileCollisions(Short(trigger, true)); }
+std::vector<GameObjectPtr> TileCollisions4(Map& m, bool trigger, float z, bool rb, bool kin) {
+    return m.GenerateTileCollisions(Full(trigger, true, z, 1, rb, kin));
+}
+std::vector<GameObjectPtr> Prefabs1(Map& m, const std::string& n) { return m.AddPrefabs(n); }
+std::vector<GameObjectPtr> Prefabs2(Map& m, const std::string& n, int32_t depth) { return m.AddPrefabs(n, depth); }
+std::vector<GameObjectPtr> Prefabs3(Map& m, const std::string& n, int32_t depth, bool addName) {
+    return m.AddPrefabs(n, depth, addName);
+}
 
 }  // namespace
 
@@ -77,6 +130,20 @@ void Tessmap_MapWrap::Register(lua::Registrar& r) {
     r.RegFunction("FindObject", lua::Method<&Map::FindObject>);
     r.RegFunction("FindObjects", lua::Method<&Map::FindObjects>);
     r.RegFunction("ToString", lua::Method<&Map::ToString>);
+    r.RegFunction("GenerateTileCollisions", lua::ExtensionOverloads<&TileCollisions0, &TileCollisions1, &TileCollisions4>);
+    r.RegFunction("GenerateBoxCollider", Generate<&Map::GenerateBoxCollider>);
+    r.RegFunction("AddBoxCollider", Add<&Map::AddBoxCollider>);
+    r.RegFunction("GenerateEllipseCollider", Generate<&Map::GenerateEllipseCollider>);
+    r.RegFunction("AddEllipseCollider", Add<&Map::AddEllipseCollider>);
+    r.RegFunction("GeneratePolylineCollider", Generate<&Map::GeneratePolylineCollider>);
+    r.RegFunction("AddPolylineCollider", Add<&Map::AddPolylineCollider>);
+    r.RegFunction("GeneratePolygonCollider", Generate<&Map::GeneratePolygonCollider>);
+    r.RegFunction("AddPolygonCollider", Add<&Map::AddPolygonCollider>);
+    r.RegFunction("GenerateCollider", Generate<&Map::GenerateCollider>);
+    r.RegFunction("AddCollider", Add<&Map::AddCollider>);
+    r.RegFunction("GenerateCollidersFromLayer", lua::ExtensionOverloads<&FromLayer1, &FromLayer3, &FromLayer7>);
+    r.RegFunction("AddPrefabs", lua::ExtensionOverloads<&Prefabs1, &Prefabs2, &Prefabs3>);
+    r.RegFunction("ApplyCustomProperties", lua::Method<&Map::ApplyCustomProperties>);
     r.RegConstant("LayerDepthSpacing", Map::LayerDepthSpacing);
     r.RegConstant("EllipsoideColliderApproximationFactor", Map::EllipsoideColliderApproximationFactor);
     r.RegVar("Version", lua::Getter<&Map::Version>, nullptr);

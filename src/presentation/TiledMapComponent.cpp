@@ -25,6 +25,7 @@ void TiledMapComponent::LoadMapFrom(const std::shared_ptr<engine::TextAsset>& te
     // The new map is built whole before anything of the current one is touched, so a failure
     // leaves the current map and its objects as they were.
     auto map = Tessmap::Map::New(text, path, self, materialDefaultFile, 0, textureLoader, spriteLoader);
+    map->PrefabLoader = [](const std::string& name) { return AssetsUtils::Load(name); };
     if (tiledMap && tiledMap->MapObject) engine::Object::DestroyImmediate(tiledMap->MapObject);
     tiledMap = map;
     if (self) {

@@ -256,6 +256,7 @@ constexpr Entry kTessmapClasses[] = {
     {"Tile", &Tessmap_TileWrap::Register},
     {"Layer", &Tessmap_LayerWrap::Register},
     {"TileLayer", &Tessmap_TileLayerWrap::Register},
+    {"MapNode", &Tessmap_MapNodeWrap::Register},
 };
 
 // The skeletal-animation runtime's module.

@@ -240,6 +240,7 @@ ORV_DECLARE_WRAP(Tessmap_MapWrap);
 ORV_DECLARE_WRAP(Tessmap_TileWrap);
 ORV_DECLARE_WRAP(Tessmap_LayerWrap);
 ORV_DECLARE_WRAP(Tessmap_TileLayerWrap);
+ORV_DECLARE_WRAP(Tessmap_MapNodeWrap);
 ORV_DECLARE_WRAP(MapObjectScriptWrap);
 // The animated GIF image and its aspect fitter (global table).
 ORV_DECLARE_WRAP(UniGifImageWrap);

@@ -9,6 +9,7 @@
 #include "AppHarness.h"
 #include "LogCapture.h"
 #include "TempDir.h"
+#include "engine/Camera.h"
 #include "engine/Transform.h"
 #include "engine/assets/Texture2D.h"
 #include "files/FileUtils.h"
@@ -228,6 +229,34 @@ TEST_F(MapObjects, ExportsWriteIntoTheDesignerFolderOnly) {
     EXPECT_TRUE(log.Contains("leaves its folder"));
     EXPECT_FALSE(std::filesystem::exists(designer.path().parent_path() / "escape.json"));
     ::unsetenv("ORV_DESIGNER_DIR");
+}
+
+TEST_F(MapObjects, AutoAddPutsAnObjectUnderTheMainCamerasCorner) {
+    // Without a main camera: the layer's origin.
+    mos->AutoAdd();
+    ASSERT_EQ(Children().size(), 1u);
+    auto first = layerObject->transform()->children()[0];
+    EXPECT_EQ(first->gameObject()->GetName(), "object");
+    EXPECT_TRUE(first->localPosition() == engine::Vector3(0, 0, 0));
+    auto cameraObject = engine::GameObject::Create("Main");
+    cameraObject->tag = "MainCamera";
+    auto camera = cameraObject->AddComponent<engine::Camera>();
+    camera->orthographic = true;
+    cameraObject->transform()->SetPosition({3, 4, -10});
+    layerObject->transform()->SetPosition({1, 1, 5});
+    mos->AutoAdd();
+    ASSERT_EQ(Children().size(), 2u);
+    auto added = layerObject->transform()->children()[1];
+    const auto corner = camera->ScreenToWorldPoint({0, 0, 0});
+    const auto expected = layerObject->transform()->InverseTransformPoint(corner);
+    EXPECT_NEAR(added->localPosition().x, expected.x, 1e-4);
+    EXPECT_NEAR(added->localPosition().y, expected.y, 1e-4);
+    EXPECT_EQ(added->localPosition().z, 0);
+    EXPECT_LT(added->localPosition().x, 2);  // left of the camera's centre, which is 2 right of the layer
+    auto r = added->gameObject()->GetComponent<engine::SpriteRenderer>();
+    EXPECT_EQ(r->sprite, sprite);
+    EXPECT_EQ(r->sortingOrder, mos->addSortingOrder);
+    engine::Object::DestroyImmediate(cameraObject);
 }
 
 }  // namespace

@@ -71,4 +71,49 @@ TEST_F(TileMapScript, ScriptsBuildStreamAndEditAMap) {
     )lua");
 }
 
+TEST_F(TileMapScript, ScriptsReadTheDocumentAndBuildColliders) {
+    Set("text", Text(MapXml(4, 4, TileSet(1, 1) + Layer("Ground", 4, 4, CsvData(std::vector<uint32_t>(16, 1))) +
+                                      "<objectgroup name=\"Things\"><object id=\"7\" name=\"crate\" x=\"0\" y=\"0\" "
+                                      "width=\"32\" height=\"32\"><properties><property name=\"-active\" value=\"false\"/>"
+                                      "</properties></object></objectgroup>",
+                             "orthogonal", 32, 32)));
+    Set("parent", engine::GameObject::Create("MapRoot"));
+    auto texture = std::make_shared<engine::Texture2D>(32, 32);
+    Set("texture", texture);
+    Set("sprite", engine::Sprite::Create(texture, {0, 0, 32, 32}, {0.5f, 0.5f}, 32));
+    app->Run(R"lua(
+        local map = Tessmap.Map.New(text, "Map/Town/town", parent, nil, 0,
+            Tessmap.Map.TextureLoader(function() return texture end),
+            Tessmap.Map.SpriteLoader(function() return sprite end))
+        -- The document: names, attributes (nil when absent), children, and writes that stay.
+        local root = map.MapNode
+        assert(root.Name == "map" and root:Attribute("orientation") == "orthogonal")
+        assert(root:Attribute("nothing") == nil)
+        local kids = root:Children()
+        assert(kids.Length == 3 and kids[1].Name == "layer", kids.Length)
+        assert(root:Child("nothing") == nil)
+        assert(kids[1]:Child("data"):Attribute("encoding") == "csv")
+        root:SetAttribute("biome", "snow")
+        assert(map.MapNode:Attribute("biome") == "snow")
+        local layer = Tessmap.TileLayer.New(kids[1], map, 0, true, {})
+        assert(layer.Name == "Ground" and layer.Data.Length == 16)
+        -- Colliders for the layer's objects, with every option or the defaults.
+        local made = map:GenerateCollidersFromLayer("Things")
+        assert(made.Length == 1 and made[0].name == "crate", made.Length)
+        local solid = map:GenerateCollidersFromLayer("Things", true, false, 2, 1, true, false)
+        assert(solid.Length == 1)
+        local crate = map:GetAllObjects()[0]
+        local holder = Engine.GameObject.New("holder")
+        map:AddCollider(holder, crate)
+        map:ApplyCustomProperties(holder, crate)
+        assert(holder.activeSelf == false)
+        assert(map:GenerateTileCollisions().Length == 0)
+        local ok, err = pcall(function() map:GeneratePolygonCollider() end)
+        assert(not ok and tostring(err):find("invalid arguments to method: Tessmap.Map.GeneratePolygonCollider"), tostring(err))
+        ok, err = pcall(function() map:GenerateCollidersFromLayer("Nowhere") end)
+        assert(not ok and tostring(err):find("no object layer named 'Nowhere'"), tostring(err))
+        assert(map:AddPrefabs("Things").Length == 0)
+    )lua");
+}
+
 }  // namespace

@@ -221,3 +221,76 @@ TEST_F(PhysicsTest, CollidersAreReadFromContentWithTheirFields) {
     EXPECT_TRUE(poly->offset == Vector2(1, 1));
     EXPECT_TRUE(poly->enabled());
 }
+
+TEST_F(PhysicsTest, TwoDimensionalShapesAnswerPointsInTheirPlane) {
+    auto go = GameObject::Create("shapes");
+    auto box = go->AddComponent<BoxCollider2D>();
+    box->size = {2, 4};
+    box->offset = {10, 0};
+    auto circle = go->AddComponent<CircleCollider2D>();
+    circle->radius = 1;
+    auto edge = go->AddComponent<EdgeCollider2D>();
+    edge->points = {{0, 0}, {1, 1}, {2, 0}};
+    struct Case {
+        const char* name;
+        const Collider2D* shape;
+        Vector2 p;
+        bool inside;
+    } cases[] = {
+        {"box centre", box.get(), {10, 0}, true},    {"box corner", box.get(), {11, 2}, true},
+        {"box beyond", box.get(), {11.1f, 0}, false}, {"box before the offset", box.get(), {0, 0}, false},
+        {"circle rim", circle.get(), {0, 1}, true},  {"circle outside", circle.get(), {0.8f, 0.8f}, false},
+        {"edge on its line", edge.get(), {1, 1}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.shape->OverlapLocalPoint(c.p), c.inside);
+    }
+    EXPECT_EQ(edge->edgeCount(), 2u);
+    edge->points.resize(1);
+    EXPECT_EQ(edge->edgeCount(), 0u);
+}
+
+TEST_F(PhysicsTest, APolygonPathInsideAnotherIsAHole) {
+    auto poly = GameObject::Create("ring")->AddComponent<PolygonCollider2D>();
+    poly->SetPath(0, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    poly->SetPath(1, {{4, 4}, {6, 4}, {6, 6}, {4, 6}});
+    EXPECT_EQ(poly->pathCount(), 2u);
+    EXPECT_TRUE(poly->OverlapLocalPoint({2, 2}));
+    EXPECT_FALSE(poly->OverlapLocalPoint({5, 5}));
+    EXPECT_EQ(poly->GetPath(0).size(), 4u);
+    EXPECT_THROW(poly->GetPath(2), std::out_of_range);
+    // Setting a later path grows the count; a smaller count drops the later paths.
+    poly->SetPath(3, {{20, 20}, {21, 20}, {21, 21}});
+    EXPECT_EQ(poly->pathCount(), 4u);
+    EXPECT_TRUE(poly->GetPath(2).empty());
+    poly->SetPathCount(1);
+    EXPECT_EQ(poly->pathCount(), 1u);
+    EXPECT_TRUE(poly->OverlapLocalPoint({5, 5}));
+}
+
+TEST_F(PhysicsTest, TwoDimensionalShapesAndBodiesAreReadFromContent) {
+    Json doc = TemplateDoc(NodeDoc(
+        "Thing", {ComponentDoc("BoxCollider2D", {{"size", {2, 3}}, {"isTrigger", true}}),
+                  ComponentDoc("CircleCollider2D", {{"radius", 1.5}}),
+                  ComponentDoc("EdgeCollider2D", {{"points", {{0, 0}, {4, 0}}}}),
+                  ComponentDoc("Rigidbody2D", {{"bodyType", 1}, {"gravityScale", 0}}),
+                  ComponentDoc("Rigidbody", {{"isKinematic", true}, {"useGravity", false}})}));
+    std::string error;
+    auto root = ReadTemplate(doc, nullptr, error);
+    ASSERT_TRUE(root) << error;
+    ASSERT_TRUE(root->GetComponent<BoxCollider2D>());
+    EXPECT_TRUE(root->GetComponent<BoxCollider2D>()->size == Vector2(2, 3));
+    EXPECT_TRUE(root->GetComponent<BoxCollider2D>()->isTrigger);
+    EXPECT_FLOAT_EQ(root->GetComponent<CircleCollider2D>()->radius, 1.5f);
+    EXPECT_EQ(root->GetComponent<EdgeCollider2D>()->points.size(), 2u);
+    EXPECT_TRUE(root->GetComponent<Rigidbody2D>()->isKinematic());
+    EXPECT_FLOAT_EQ(root->GetComponent<Rigidbody2D>()->gravityScale, 0);
+    EXPECT_TRUE(root->GetComponent<Rigidbody>()->isKinematic);
+    EXPECT_FALSE(root->GetComponent<Rigidbody>()->useGravity);
+    // A body type outside the three kinds is refused with an error line.
+    Json bad = TemplateDoc(NodeDoc("Bad", {ComponentDoc("Rigidbody2D", {{"bodyType", 7}})}));
+    auto odd = ReadTemplate(bad, nullptr, error);
+    ASSERT_TRUE(odd) << error;
+    EXPECT_EQ(odd->GetComponent<Rigidbody2D>()->bodyType, RigidbodyType2D::Dynamic);
+}

@@ -1,7 +1,8 @@
 -- The example's tile map: an 8 x 8 isometric map from the bundles (two tile layers and an
 -- object group, its tiles from the atlas "Map/Town/town_tiles"); a 4 x 3 window of cells pans
 -- one column per frame, setting up the cells that come into view and releasing those that
--- leave, so tiles come back from the pool. Logs "hello: ..." lines.
+-- leave, so tiles come back from the pool; the object group's objects get trigger colliders.
+-- Logs "hello: ..." lines.
 
 local DemoTiles = {}
 
@@ -19,6 +20,12 @@ function DemoTiles.Run()
   Engine.Debug.Log(string.format("hello: tile map %dx%d with %d tile layers", map.Width, map.Height,
     map:GetTileLayersCount()))
   local ground, deco = map:GetLayer(0), map:GetLayer(2)
+  -- The object group's objects get colliders under their layer's object.
+  local objects = map:GetAllObjects()
+  local colliders = map:GenerateCollidersFromLayer("Things", true, true)
+  local node = map.MapNode
+  Engine.Debug.Log(string.format("hello: map objects %d, colliders %d, document %s %s", objects.Length, colliders.Length,
+    node.Name, tostring(node:Attribute("orientation"))))
   local function count(x, y)
     for _, layer in ipairs({ground, deco}) do
       local tile = layer:GetTile(x, y)

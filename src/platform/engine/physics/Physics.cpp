@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
+#include "../Debug.h"
 #include "../GameObject.h"
 #include "../Transform.h"
 #include "../assets/ComponentRegistry.h"
@@ -132,7 +135,41 @@ bool SphereCollider::WorldCast(const Pose& pose, const Ray& ray, float& distance
     return true;
 }
 
-bool PolygonCollider2D::OverlapLocalPoint(const Vector2& p) const { return PointInPolygon(points, p - offset); }
+bool BoxCollider2D::OverlapLocalPoint(const Vector2& p) const {
+    const Vector2 d = p - offset;
+    return std::abs(d.x) <= size.x / 2 && std::abs(d.y) <= size.y / 2;
+}
+
+bool CircleCollider2D::OverlapLocalPoint(const Vector2& p) const {
+    const Vector2 d = p - offset;
+    return d.x * d.x + d.y * d.y <= radius * radius;
+}
+
+void PolygonCollider2D::SetPathCount(std::size_t count) {
+    if (count == 0) {
+        points.clear();
+        m_paths.clear();
+        return;
+    }
+    m_paths.resize(count - 1);
+}
+
+const std::vector<Vector2>& PolygonCollider2D::GetPath(std::size_t index) const {
+    if (index >= pathCount()) throw std::out_of_range("The polygon has no path " + std::to_string(index));
+    return index == 0 ? points : m_paths[index - 1];
+}
+
+void PolygonCollider2D::SetPath(std::size_t index, std::vector<Vector2> path) {
+    if (index >= pathCount()) SetPathCount(index + 1);
+    (index == 0 ? points : m_paths[index - 1]) = std::move(path);
+}
+
+bool PolygonCollider2D::OverlapLocalPoint(const Vector2& p) const {
+    bool inside = PointInPolygon(points, p - offset);
+    for (const auto& path : m_paths)
+        if (PointInPolygon(path, p - offset)) inside = !inside;
+    return inside;
+}
 
 bool PointInPolygon(const std::vector<Vector2>& pts, const Vector2& p) {
     if (pts.size() < 3) return false;
@@ -202,10 +239,28 @@ void RegisterPhysicsTypes() {
     ComponentRegistry::Register<Collider2D>("Collider2D", nullptr)
         .Property<bool>("enabled", [](const Collider2D& c) { return c.enabled(); },
                         [](Collider2D& c, const bool& v) { c.SetEnabled(v); })
-        .Field("offset", &Collider2D::offset);
+        .Field("offset", &Collider2D::offset)
+        .Field("isTrigger", &Collider2D::isTrigger);
     ComponentRegistry::Register<PolygonCollider2D>("PolygonCollider2D")
         .Inherit<Collider2D>()
         .Field("points", &PolygonCollider2D::points);
+    ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D").Inherit<Collider2D>().Field("size", &BoxCollider2D::size);
+    ComponentRegistry::Register<CircleCollider2D>("CircleCollider2D")
+        .Inherit<Collider2D>()
+        .Field("radius", &CircleCollider2D::radius);
+    ComponentRegistry::Register<EdgeCollider2D>("EdgeCollider2D")
+        .Inherit<Collider2D>()
+        .Field("points", &EdgeCollider2D::points);
+    ComponentRegistry::Register<Rigidbody2D>("Rigidbody2D")
+        .Property<int>("bodyType", [](const Rigidbody2D& b) { return static_cast<int>(b.bodyType); },
+                       [](Rigidbody2D& b, const int& v) {
+                           if (v < 0 || v > 2) Debug::LogError("Rigidbody2D.bodyType must be 0, 1 or 2, not " + std::to_string(v));
+                           else b.bodyType = static_cast<RigidbodyType2D>(v);
+                       })
+        .Field("gravityScale", &Rigidbody2D::gravityScale);
+    ComponentRegistry::Register<Rigidbody>("Rigidbody")
+        .Field("isKinematic", &Rigidbody::isKinematic)
+        .Field("useGravity", &Rigidbody::useGravity);
 }
 
 }  // namespace engine

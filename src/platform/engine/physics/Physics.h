@@ -6,8 +6,9 @@
 // inside a collider does not hit that collider; a box scaled to nothing
 // on an axis has no volume and is never hit.
 //
-// A 2D polygon collider holds the points of a polygon in its object's local plane; UI hit tests
-// read them (PointInPolygon).
+// The 2D colliders (box, circle, edge chain, polygon with holes) hold their shapes in their
+// object's local plane and answer point tests there; UI hit tests read a polygon's points
+// (PointInPolygon). Rigid bodies record their settings only: nothing is simulated.
 //
 //   engine::RaycastHit hit;
 //   if (engine::Physics::Raycast(ray, hit)) Use(hit.collider->gameObject(), hit.point);
@@ -91,7 +92,8 @@ protected:
     bool WorldCast(const Pose& pose, const Ray& ray, float& distance, Vector3& normal) const override;
 };
 
-// The 2D colliders' base: enabled or not.
+// The 2D colliders' base: enabled or not, a trigger or solid, and an offset of the shape in the
+// object's local plane. OverlapLocalPoint answers for a point of that plane.
 class Collider2D : public Component {
 public:
     std::string GetTypeName() const override { return "Collider2D"; }
@@ -99,18 +101,78 @@ public:
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     // Added to the points' coordinates.
     Vector2 offset;
+    bool isTrigger = false;
+    virtual bool OverlapLocalPoint(const Vector2& p) const = 0;
 
 private:
     bool m_enabled = true;
 };
 
+// An axis-aligned box centred on the offset: its full size.
+class BoxCollider2D : public Collider2D {
+public:
+    std::string GetTypeName() const override { return "BoxCollider2D"; }
+    Vector2 size{1, 1};
+    bool OverlapLocalPoint(const Vector2& p) const override;
+};
+
+// A circle centred on the offset.
+class CircleCollider2D : public Collider2D {
+public:
+    std::string GetTypeName() const override { return "CircleCollider2D"; }
+    float radius = 0.5f;
+    bool OverlapLocalPoint(const Vector2& p) const override;
+};
+
+// An open chain of edges (no area: it overlaps no point). Fewer than two points make no edge.
+class EdgeCollider2D : public Collider2D {
+public:
+    std::string GetTypeName() const override { return "EdgeCollider2D"; }
+    std::vector<Vector2> points;
+    // The edges' count: points - 1, or 0.
+    std::size_t edgeCount() const { return points.size() < 2 ? 0 : points.size() - 1; }
+    bool OverlapLocalPoint(const Vector2&) const override { return false; }
+};
+
+// One or more closed paths; a point is inside by the even-odd rule over all of them, so a path
+// inside another is a hole. `points` is path 0.
 class PolygonCollider2D : public Collider2D {
 public:
     std::string GetTypeName() const override { return "PolygonCollider2D"; }
     // The polygon's corners in order, in the object's local plane.
     std::vector<Vector2> points;
+    std::size_t pathCount() const { return 1 + m_paths.size(); }
+    // Setting path n grows the count to n + 1 (paths between stay empty); a smaller count drops
+    // the paths beyond it. GetPath past the count throws std::out_of_range.
+    void SetPathCount(std::size_t count);
+    const std::vector<Vector2>& GetPath(std::size_t index) const;
+    void SetPath(std::size_t index, std::vector<Vector2> path);
     // Whether a local point lies inside the polygon (its points moved by the offset).
-    bool OverlapLocalPoint(const Vector2& p) const;
+    bool OverlapLocalPoint(const Vector2& p) const override;
+
+private:
+    std::vector<std::vector<Vector2>> m_paths;  // paths 1 and up
+};
+
+// What a body is: moved by forces, moved by its owner only, or never moved.
+enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
+
+// A 2D body's settings, recorded for content and scripts; nothing here moves it.
+class Rigidbody2D : public Component {
+public:
+    std::string GetTypeName() const override { return "Rigidbody2D"; }
+    RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
+    float gravityScale = 1;
+    bool isKinematic() const { return bodyType == RigidbodyType2D::Kinematic; }
+    void SetIsKinematic(bool k) { bodyType = k ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic; }
+};
+
+// A 3D body's settings, recorded likewise.
+class Rigidbody : public Component {
+public:
+    std::string GetTypeName() const override { return "Rigidbody"; }
+    bool isKinematic = false;
+    bool useGravity = true;
 };
 
 // The even-odd rule: walking the edges (i, j), j the point before i (the last one before the
