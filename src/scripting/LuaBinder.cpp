@@ -148,8 +148,8 @@ constexpr Entry kListViewClasses[] = {
 // The framework module Orv: 94 classes.
 constexpr Entry kOrvClasses[] = {
     {"KelDirectoryStringString", &Orv_KelDirectoryStringStringWrap::Register},
-    {"Live2dModel", nullptr},
-    {"Live2dPlayer", nullptr},
+    {"Live2dModel", &Orv_Live2dModelWrap::Register},
+    {"Live2dPlayer", &Orv_Live2dPlayerWrap::Register},
     {"UIHelper", &Orv_UIHelperWrap::Register},
     {"TiledMapComponent", &Orv_TiledMapComponentWrap::Register},
     {"SDKCenter", &Orv_SDKCenterWrap::Register},
