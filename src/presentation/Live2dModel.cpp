@@ -129,6 +129,8 @@ void Live2dPlayer::Play(const std::string& path) {
     raw->SetTexture(m_renderTexture);
     if (path == m_lastLive2dPath) return;
     if (engine::IsAlive(m_simpleModel)) engine::Object::Destroy(m_simpleModel->gameObject());
+    // Going, even before the frame's end takes it: nothing is on show until a new one is placed.
+    m_simpleModel = nullptr;
     auto tmpl = AssetsUtils::Load(path);
     if (!tmpl) return;
     auto instance = AssetsUtils::NewGameObject(tmpl, true);

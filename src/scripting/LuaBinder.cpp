@@ -52,7 +52,7 @@ constexpr Entry kGlobalClasses[] = {
     {"TimelineCtrl", &TimelineCtrlWrap::Register},
     {"UniGifImage", &UniGifImageWrap::Register},
     {"GifAspectFitter", &GifAspectFitterWrap::Register},
-    {"MoviePlayBehaviour", nullptr},
+    {"MoviePlayBehaviour", &MoviePlayBehaviourWrap::Register},
     {"LongPressOrClickEventTrigger", &LongPressOrClickEventTriggerWrap::Register},
     {"(rich-text mesh text)", &RichMeshTextWrap::Register},
     {"KelGameApplication", &KelGameApplicationWrap::Register},
@@ -134,6 +134,11 @@ constexpr Entry kEngineEventClasses[] = {
 constexpr Entry kEngineEventSystemClasses[] = {
     {"PointerEventData", &Engine_EventSystems_PointerEventDataWrap::Register},
     {"UIInput", &Engine_EventSystems_UIInputWrap::Register},
+};
+
+// The engine module's video sub-module.
+constexpr Entry kEngineVideoClasses[] = {
+    {"VideoPlayer", &Engine_Video_VideoPlayerWrap::Register},
 };
 
 // The list stand-ins' package module.
@@ -339,6 +344,9 @@ void LuaBinder::Bind(lua::State& state) {
     r.EndModule();
     r.BeginModule("EventSystems");
     RegisterAll(r, kEngineEventSystemClasses);
+    r.EndModule();
+    r.BeginModule("Video");
+    RegisterAll(r, kEngineVideoClasses);
     r.EndModule();
     r.EndModule();
     RegisterConstructors(r, [](const std::string& p) { return Under(p, "Engine"); });

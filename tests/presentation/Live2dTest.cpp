@@ -214,6 +214,8 @@ TEST_F(Live2d, PlayKeepsTheSameCharacterAndAFailedPlayRemovesTheOldOne) {
     EXPECT_EQ(raw->texture(), player->renderTexture());  // set again
 
     player->Play("Live2d/Nowhere");
+    player->UpdateMotion("Live2d/wave");  // no character on show: nothing happens
+    EXPECT_EQ(first->cachedMotionCount(), 0u);
     app->Step();
     EXPECT_FALSE(engine::IsAlive(first));
     EXPECT_EQ(player->lastPath(), "Live2d/Hero");
