@@ -83,6 +83,11 @@ void SetImageType(Image& i, int t) {
     if (t < 0 || t > 3) throw lua::Error("type must be 0 to 3, got " + std::to_string(t));
     i.SetType(static_cast<Image::Type>(t));
 }
+int MovementType(ScrollRect& s) { return static_cast<int>(s.movementType); }
+void SetMovementType(ScrollRect& s, int t) {
+    if (t < 0 || t > 2) throw lua::Error("movementType must be 0 to 2, got " + std::to_string(t));
+    s.movementType = static_cast<ScrollRect::MovementType>(t);
+}
 int FillMethod(Image& i) { return static_cast<int>(i.fillMethod()); }
 void SetFillMethod(Image& i, int m) {
     if (m < 0 || m > 1) throw lua::Error("fillMethod must be 0 or 1, got " + std::to_string(m));
@@ -272,10 +277,15 @@ void Engine_UI_InputFieldWrap::Register(lua::Registrar& r) {
 void Engine_UI_ScrollRectWrap::Register(lua::Registrar& r) {
     r.BeginClass<ScrollRect, Behaviour>("ScrollRect");
     r.RegFunction("StopMovement", lua::Method<&ScrollRect::StopMovement>);
+    r.RegConstant("Unrestricted", 0);
+    r.RegConstant("Elastic", 1);
+    r.RegConstant("Clamped", 2);
     r.RegVar("content", lua::Getter<&ScrollRect::content>, lua::Setter<&ScrollRect::content>);
     r.RegVar("viewport", lua::Getter<&ScrollRect::viewport>, lua::Setter<&ScrollRect::viewport>);
     r.RegVar("horizontal", lua::Getter<&ScrollRect::horizontal>, lua::Setter<&ScrollRect::horizontal>);
     r.RegVar("vertical", lua::Getter<&ScrollRect::vertical>, lua::Setter<&ScrollRect::vertical>);
+    r.RegVar("movementType", lua::Getter<&MovementType>, lua::Setter<&SetMovementType>);
+    r.RegVar("elasticity", lua::Getter<&ScrollRect::elasticity>, lua::Setter<&ScrollRect::elasticity>);
     r.RegVar("inertia", lua::Getter<&ScrollRect::inertia>, lua::Setter<&ScrollRect::inertia>);
     r.RegVar("decelerationRate", lua::Getter<&ScrollRect::decelerationRate>, lua::Setter<&ScrollRect::decelerationRate>);
     r.RegVar("scrollSensitivity", lua::Getter<&ScrollRect::scrollSensitivity>, lua::Setter<&ScrollRect::scrollSensitivity>);
@@ -295,6 +305,7 @@ void Engine_UI_ScrollRectWrap::Register(lua::Registrar& r) {
 
 void Engine_EventSystems_PointerEventDataWrap::Register(lua::Registrar& r) {
     r.BeginClass<PointerEventData>("PointerEventData");
+    r.RegFunction("New", lua::New<lua::Ctor<PointerEventData>>);
     r.RegFunction("Use", lua::Method<&PointerEventData::Use>);
     r.RegVar("position", lua::Getter<&PointerEventData::position>, lua::Setter<&PointerEventData::position>);
     r.RegVar("delta", lua::Getter<&PointerEventData::delta>, lua::Setter<&PointerEventData::delta>);

@@ -84,6 +84,8 @@ ORV_DECLARE_WRAP(Orv_LuaEnhanceScrollerDelegateWrap);
 ORV_DECLARE_WRAP(Orv_LuaGridScrollerDelegateWrap);
 ORV_DECLARE_WRAP(Orv_LuaUILongTouchDelegateWrap);
 ORV_DECLARE_WRAP(Orv_GridScrollerWrap);
+// The zoom-and-pan scroll view.
+ORV_DECLARE_WRAP(Orv_GestureScrollRectWrap);
 ORV_DECLARE_WRAP(Orv_GridCellWrap);
 ORV_DECLARE_WRAP(Orv_UILongTouchWrap);
 ORV_DECLARE_WRAP(Orv_GreyWrap);
@@ -248,6 +250,14 @@ ORV_DECLARE_WRAP(GifAspectFitterWrap);
 ORV_DECLARE_WRAP(ParticleRenderSortingOrderWrap);
 ORV_DECLARE_WRAP(ParticleAutoDestructionWrap);
 ORV_DECLARE_WRAP(Orv_FrameImgeWrap);
+// The page-curl book (global).
+ORV_DECLARE_WRAP(BookProWrap);
+
+// Collider mouse events and pointer ray hits (global table); the device input as scripts read
+// and inject it (module "Engine.EventSystems").
+ORV_DECLARE_WRAP(MonuseEventWrap);
+ORV_DECLARE_WRAP(RayCastHitControlWrap);
+ORV_DECLARE_WRAP(Engine_EventSystems_InputWrap);
 
 #undef ORV_DECLARE_WRAP
 

@@ -5,6 +5,7 @@
 #include "app/LuaGridCell.h"
 #include "assets/AssetsUtils.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Routine.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/Resources.h"
@@ -211,5 +212,7 @@ std::shared_ptr<LuaGridCell> GridScrollerLuaExtention::GetGridByLuaIndex(GridScr
 void GridScrollerLuaExtention::JumpToLuaGridIndex(GridScroller& scroller, int32_t index) {
     scroller.JumpToGridIndex(index - 1);
 }
+
+bool GridScroller::IsMouseLeftButtonUp() { return engine::Input::GetMouseButtonUp(0); }
 
 }  // namespace Orv

@@ -58,6 +58,8 @@ public:
 
     // Stored for scripts; no behaviour.
     std::optional<std::string> prefabName;
+    // Whether the input reports the primary mouse button (the first touch) released this frame.
+    static bool IsMouseLeftButtonUp();
 
     int32_t NumOfColumns() const { return m_numOfColumns; }
     // Values below 2 are stored as 1.

@@ -32,6 +32,7 @@ void Orv_GridScrollerWrap::Register(lua::Registrar& r) {
     r.RegFunction("JumpToLuaGridIndex", lua::Method<&Orv::GridScrollerLuaExtention::JumpToLuaGridIndex>);
     r.RegFunction("GetGridByLuaIndex", lua::Method<&Orv::GridScrollerLuaExtention::GetGridByLuaIndex>);
     r.RegVar("prefabName", lua::Getter<&GridScroller::prefabName>, lua::Setter<&GridScroller::prefabName>);
+    r.RegVar("IsMouseLeftButtonUp", lua::Getter<&GridScroller::IsMouseLeftButtonUp>, nullptr);
     r.RegVar("NumOfColumns", lua::Getter<&GridScroller::NumOfColumns>, lua::Setter<&GridScroller::SetNumOfColumns>);
     r.RegVar("SizeOfGrid", lua::Getter<&GridScroller::SizeOfGrid>, lua::Setter<&GridScroller::SetSizeOfGrid>);
     r.RegVar("GridScrollerDelegate", lua::Getter<&GridScroller::GridScrollerDelegate>,

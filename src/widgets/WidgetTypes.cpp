@@ -6,17 +6,24 @@
 #include "engine/assets/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "listview/ListViewTypes.h"
 #include "widgets/AutoSetAnchorPosForIphonex.h"
+#include "widgets/BookPro.h"
+#include "widgets/TransparentBackgroundScreenshotRecorder.h"
 #include "widgets/CameraMatch.h"
 #include "widgets/CameraSize.h"
 #include "widgets/DoRichTextFade.h"
+#include "widgets/GestureScrollRect.h"
 #include "widgets/Grey.h"
 #include "widgets/GridScroller.h"
 #include "widgets/UILongTouch.h"
 #include "widgets/AccelerationUI.h"
 #include "widgets/Drag.h"
 #include "widgets/LongPressOrClickEventTrigger.h"
+#include "widgets/MonuseEvent.h"
+#include "widgets/PointerHandlers.h"
+#include "widgets/RayCastHitControl.h"
 #include "widgets/UIClickHandler.h"
 #include "widgets/UIDragHandler.h"
 #include "widgets/UIDragable.h"
@@ -41,12 +48,26 @@ void RegisterWidgetTypes() {
             .Field("m_numOfColumns", &GridScroller::m_numOfColumns)
             .Field("m_sizeOfGrid", &GridScroller::m_sizeOfGrid)
             .Field("prefabName", &GridScroller::prefabName);
+        ComponentRegistry::Register<GestureScrollRect>("GestureScrollRect")
+            .Inherit<engine::ui::ScrollRect>()
+            .Field("m_errorDistance", &GestureScrollRect::m_errorDistance)
+            .Field("m_scaleRatio", &GestureScrollRect::m_scaleRatio)
+            .Field("m_scrollPerUnit", &GestureScrollRect::m_scrollPerUnit)
+            .Field("m_bSmoothFake", &GestureScrollRect::m_bSmoothFake)
+            .Field("m_fSmoothTime", &GestureScrollRect::m_fSmoothTime)
+            .Field("m_bClickEnable", &GestureScrollRect::m_bClickEnable)
+            .Field("m_canDrag", &GestureScrollRect::m_canDrag)
+            .Field("FadeScaleVal", &GestureScrollRect::FadeScaleVal)
+            .Field("FadeScaleTime", &GestureScrollRect::FadeScaleTime)
+            .Field("FadeScaleModifyPos", &GestureScrollRect::FadeScaleModifyPos);
         ComponentRegistry::Register<UILongTouch>("UILongTouch")
             .Field("longPressTime", &UILongTouch::longPressTime)
             .Field("startLongPressTime", &UILongTouch::startLongPressTime)
             .Field("pressInterval", &UILongTouch::pressInterval);
         ComponentRegistry::Register<Grey>("Grey").Field("greyMats", &Grey::greyMats).Field("_isGrey", &Grey::_isGrey);
         RegisterUiEffectTypes();
+        RegisterBookTypes();
+        RegisterScreenshotRecorderType();
         ComponentRegistry::Register<DoRichTextFade>("DoRichTextFade");
         ComponentRegistry::Register<UIRoot2d>("UIRoot2d")
             .Field("rootLayer", &UIRoot2d::rootLayer)
@@ -84,6 +105,26 @@ void RegisterWidgetTypes() {
         ComponentRegistry::Register<UIKeyHandler>("UIKeyHandler");
         ComponentRegistry::Register<LongPressOrClickEventTrigger>("LongPressOrClickEventTrigger")
             .Field("durationThreshold", &LongPressOrClickEventTrigger::durationThreshold);
+        ComponentRegistry::Register<MonuseEvent>("MonuseEvent")
+            .Field("parm", &MonuseEvent::parm)
+            .Field("checkPointerOverGameObject", &MonuseEvent::checkPointerOverGameObject)
+            .Field("cameraPostion", &MonuseEvent::cameraPostion)
+            .Field("cameraRotation", &MonuseEvent::cameraRotation)
+            .Field("CameraPostionForScreenCenter", &MonuseEvent::CameraPostionForScreenCenter)
+            .Field("CameraRotationForScreenCenter", &MonuseEvent::CameraRotationForScreenCenter);
+        ComponentRegistry::Register<RayCastHitControl>("RayCastHitControl").Field("Camera", &RayCastHitControl::Camera);
+        ComponentRegistry::Register<ButtonPointerScale>("ButtonPointerScale")
+            .Field("targetScale", &ButtonPointerScale::targetScale)
+            .Field("scaleTime", &ButtonPointerScale::scaleTime)
+            .Field("targetScaleTF", &ButtonPointerScale::targetScaleTF);
+        ComponentRegistry::Register<NonRectangularButtonImage>("NonRectangularButtonImage").Inherit<engine::ui::Image>();
+        ComponentRegistry::Register<UIPolygonClick>("UIPolygonClick");
+        ComponentRegistry::Register<EventListener>("EventListener");
+        ComponentRegistry::Register<Inputs>("Inputs")
+            .Field("input", &Inputs::input)
+            .Field("isShowKeyboard", &Inputs::isShowKeyboard);
+        ComponentRegistry::Register<RaycastTargetManager>("RaycastTargetManager")
+            .Field("maskableGraphicColor", &RaycastTargetManager::maskableGraphicColor);
         engine::Resources::AddTemplate(
             kGridRowTemplatePath,
             [](const std::shared_ptr<engine::GameObject>& root) {

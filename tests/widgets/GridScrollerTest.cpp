@@ -10,6 +10,7 @@
 #include "WidgetContent.h"
 #include "assets/AssetsUtils.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "widgets/GridScroller.h"
 
 using namespace Orv;
@@ -191,4 +192,15 @@ TEST_F(Grid, JumpWaitsForTheEndOfTheFrameAndIgnoresRowsPastTheEnd) {
     grid->gameObject()->SetActive(true);
     app->Step();
     EXPECT_FLOAT_EQ(grid->ScrollPosition(), 500);
+}
+
+TEST_F(Grid, IsMouseLeftButtonUpHoldsForTheFrameTheFirstTouchEnds) {
+    engine::Input::TouchDown(0, {10, 10});
+    app->Step();
+    EXPECT_FALSE(GridScroller::IsMouseLeftButtonUp());
+    engine::Input::TouchUp(0, {10, 10});
+    app->Step();
+    EXPECT_TRUE(GridScroller::IsMouseLeftButtonUp());
+    app->Step();
+    EXPECT_FALSE(GridScroller::IsMouseLeftButtonUp());
 }

@@ -57,11 +57,12 @@ void Player::Step(float dt) {
     if (dt < 0) dt = 0;
     World& w = World::Get();
     Time::Clock& c = Time::clock();
+    c.realtime += dt;
+    if (c.captureFramerate > 0) dt = 1.0f / static_cast<float>(c.captureFramerate);
     c.unscaledDeltaTime = dt;
     c.deltaTime = dt * c.timeScale;
     c.time += c.deltaTime;
     c.unscaledTime += dt;
-    c.realtime += dt;
 
     w.FlushDestroys();  // destroys asked between frames
     Input::BeginFrame();

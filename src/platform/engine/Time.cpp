@@ -20,6 +20,8 @@ void Time::setFixedDeltaTime(float v) { clock().fixedDeltaTime = v > 0.0001f ? v
 float Time::fixedTime() { return clock().fixedTime; }
 float Time::timeScale() { return clock().timeScale; }
 void Time::setTimeScale(float v) { clock().timeScale = v < 0 ? 0 : v; }
+int Time::captureFramerate() { return clock().captureFramerate; }
+void Time::setCaptureFramerate(int v) { clock().captureFramerate = v < 0 ? 0 : v; }
 bool Time::inFixedTimeStep() { return clock().inFixed; }
 
 }  // namespace engine

@@ -17,6 +17,10 @@ public:
     static float timeScale();
     static void setTimeScale(float v);
     static bool inFixedTimeStep();
+    // With a capture frame rate above 0 every frame advances the game's clocks by exactly
+    // 1 / rate s, whatever time really passed (frames of a recording); 0 (the default) off.
+    static int captureFramerate();
+    static void setCaptureFramerate(int v);
 
 private:
     friend class Player;

@@ -17,6 +17,7 @@ struct Time::Clock {
     float timeScale = 1;
     float maximumDeltaTime = 1.0f / 3.0f;
     bool inFixed = false;
+    int captureFramerate = 0;
 };
 
 }  // namespace engine

@@ -173,17 +173,45 @@ void Scroller::ApplyPosition(float position) {
     RefreshActive();
 }
 
+void Scroller::VisibleRange(int32_t& start, int32_t& end) const {
+    start = end = -1;
+    const float from = m_scrollPosition, to = m_scrollPosition + ViewportSize();
+    // A cell of no size counts as in view when it starts inside the viewport.
+    const auto visible = [&](std::size_t i) {
+        const float a = m_offsets[i], b = a + m_sizes[i];
+        return m_sizes[i] > 0 ? a < to && b > from : a >= from && a < to;
+    };
+    const std::size_t n = m_offsets.size();
+    if (spacing < 0) {
+        // Cells may overlap, so their starts and ends need not grow: look at every one.
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!visible(i)) continue;
+            if (start < 0) start = static_cast<int32_t>(i);
+            end = static_cast<int32_t>(i);
+        }
+        return;
+    }
+    // Starts and ends grow with the position: the first cell that does not end before the
+    // viewport and the last that starts inside it bound the cells in view.
+    std::size_t lo = 0, hi = n;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        const float a = m_offsets[mid], b = a + m_sizes[mid];
+        if (b > from || (m_sizes[mid] <= 0 && a >= from)) hi = mid;
+        else lo = mid + 1;
+    }
+    const std::size_t first = lo;
+    const std::size_t past = static_cast<std::size_t>(std::lower_bound(m_offsets.begin(), m_offsets.end(), to) - m_offsets.begin());
+    if (first < past) {
+        start = static_cast<int32_t>(first);
+        end = static_cast<int32_t>(past - 1);
+    }
+}
+
 void Scroller::RefreshActive() {
     // The cell positions in view.
     int32_t start = -1, end = -1;
-    const float from = m_scrollPosition, to = m_scrollPosition + ViewportSize();
-    for (std::size_t i = 0; i < m_offsets.size(); ++i) {
-        const float a = m_offsets[i], b = a + m_sizes[i];
-        const bool visible = m_sizes[i] > 0 ? a < to && b > from : a >= from && a < to;
-        if (!visible) continue;
-        if (start < 0) start = static_cast<int32_t>(i);
-        end = static_cast<int32_t>(i);
-    }
+    VisibleRange(start, end);
     m_start = start;
     m_end = end;
 

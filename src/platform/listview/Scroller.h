@@ -140,6 +140,8 @@ private:
     float Wrap(float position) const;
     void ApplyPosition(float position);
     void RefreshActive();
+    // The first and last cell positions in view (-1, -1 when none).
+    void VisibleRange(int32_t& start, int32_t& end) const;
     void Recycle(const std::shared_ptr<ScrollerCellView>& view);
     void Place(ScrollerCellView& view, int32_t cellIndex);
 

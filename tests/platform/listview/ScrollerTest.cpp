@@ -284,3 +284,39 @@ TEST_F(Scrolling, TemplatesCarryTheScrollerAndItsCellsWithTheirAuthoredValues) {
     EXPECT_EQ(copy->transform()->Find("Cell")->gameObject()->GetComponent<ScrollerCellView>()->cellIdentifier, "row");
     AssetBundle::UnloadAllAssetBundles(true);
 }
+
+TEST_F(Scrolling, CellsInViewAreFoundAlikeWithEmptyCellsAndWithOverlappingOnes) {
+    // Sizes with empty cells among them; with spacing 4 the starts grow, with -30 cells overlap.
+    class Sizes : public Source {
+    public:
+        std::vector<float> sizes{40, 0, 0, 25, 60, 0, 10, 80, 0, 35, 50, 0};
+        int32_t GetNumberOfCells(const std::shared_ptr<Scroller>&) override { return static_cast<int32_t>(sizes.size()); }
+        float GetCellViewSize(const std::shared_ptr<Scroller>&, int32_t i) override {
+            return sizes[static_cast<std::size_t>(i)];
+        }
+    };
+    for (const float spacing : {4.0f, 0.0f, -30.0f}) {
+        auto sizes = std::make_shared<Sizes>();
+        sizes->a = source->a;
+        auto s = MakeScroller(70, spacing);
+        s->SetDelegate(sizes);
+        s->ReloadData();
+        for (float p = 0; p <= s->ScrollSize(); p += 1) {
+            s->SetScrollPosition(p);
+            // Every cell looked at one by one: in view when it overlaps the viewport, or for an
+            // empty cell when it starts inside it.
+            int32_t start = -1, end = -1;
+            for (int32_t i = 0; i < s->NumberOfCells(); ++i) {
+                const float a = s->GetCellOffset(i), size = sizes->sizes[static_cast<std::size_t>(i)];
+                const float from = s->ScrollPosition(), to = from + 70;
+                const bool in = size > 0 ? a < to && a + size > from : a >= from && a < to;
+                if (!in) continue;
+                if (start < 0) start = i;
+                end = i;
+            }
+            ASSERT_EQ(s->StartCellViewIndex(), start) << spacing << " at " << p;
+            ASSERT_EQ(s->EndCellViewIndex(), end) << spacing << " at " << p;
+        }
+        Object::DestroyImmediate(s->gameObject());
+    }
+}

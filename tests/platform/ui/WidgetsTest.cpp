@@ -311,3 +311,71 @@ TEST_F(Widgets, DirtyGraphicsRebuildBeforeTheFrameIsDrawnThroughTheirMeshModifie
     frames.Step();
     EXPECT_EQ(t->mesh().size(), 8u);  // an inactive graphic waits
 }
+
+TEST_F(Widgets, ScrollViewBoundsFollowTheContentsPivotAnchorsAndScale) {
+    // A 200 x 200 content anchored and pivoted at its centre, scaled by 2: 400 x 400 about the
+    // viewport's centre, so it may move 150 each way.
+    auto sr = Make<ScrollRect>("Scroll", {100, 100});
+    sr->content = Child(sr, "Content");
+    sr->content->sizeDelta = {200, 200};
+    sr->content->SetLocalScale({2, 2, 1});
+    EXPECT_EQ(sr->scrollableSize(), (Vector2{300, 300}));
+    EXPECT_EQ(sr->normalizedPosition(), (Vector2{0.5f, 0.5f}));
+    sr->SetContentPosition({1000, -1000});
+    EXPECT_EQ(sr->content->anchoredPosition(), (Vector2{150, -150}));
+    EXPECT_EQ(sr->normalizedPosition(), (Vector2{0, 1}));
+    sr->SetNormalizedPosition({1, 0});
+    EXPECT_EQ(sr->content->anchoredPosition(), (Vector2{-150, 150}));
+}
+
+TEST_F(Widgets, ScrollViewMovementTypesDecideHowFarADragGoesAndWhatHappensAfter) {
+    struct Case {
+        ScrollRect::MovementType type;
+        float afterDrag;   // the content's y once dragged 300 past its top end
+        float afterFrames; // after a second of frames
+    };
+    // Content 100 x 300 in a 100 x 100 viewport: y runs from 0 to 200; the drag aims at -300.
+    const float rubber = (1 - 1 / (300 * 0.55f / 100 + 1)) * 100;
+    const Case cases[] = {
+        {ScrollRect::MovementType::Clamped, 0, 0},
+        {ScrollRect::MovementType::Unrestricted, -300, -300},
+        {ScrollRect::MovementType::Elastic, -rubber, 0},
+    };
+    for (const Case& c : cases) {
+        auto sr = MakeScroll({100, 300});
+        sr->horizontal = false;
+        sr->inertia = false;
+        sr->movementType = c.type;
+        int notices = 0;
+        sr->onValueChanged->AddListener([&](Vector2) { ++notices; });
+        UIInput::dragThreshold = 10;
+        UIInput::Press(sr->gameObject(), {0, 400});
+        UIInput::Move(sr->gameObject(), {0, 380});
+        UIInput::Move(sr->gameObject(), {0, 80});
+        EXPECT_NEAR(sr->content->anchoredPosition().y, c.afterDrag, 1e-3) << static_cast<int>(c.type);
+        EXPECT_EQ(notices, 0);  // drags are reported from the late update
+        frames.Step();
+        EXPECT_EQ(notices, c.afterDrag == 0 ? 0 : 1) << static_cast<int>(c.type);
+        UIInput::Release(sr->gameObject(), {0, 80});
+        frames.Steps(60);
+        EXPECT_NEAR(sr->content->anchoredPosition().y, c.afterFrames, 0.5f) << static_cast<int>(c.type);
+        Object::DestroyImmediate(sr->gameObject());
+    }
+}
+
+TEST_F(Widgets, ScrollViewReportsOtherMovementsOncePerLateUpdate) {
+    auto sr = MakeScroll({100, 1000});
+    std::vector<Vector2> got;
+    sr->onValueChanged->AddListener([&](Vector2 n) { got.push_back(n); });
+    frames.Step();
+    sr->content->SetAnchoredPosition({0, 100});
+    sr->content->SetAnchoredPosition({0, 450});
+    EXPECT_TRUE(got.empty());
+    frames.Step();
+    frames.Step();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_FLOAT_EQ(got[0].y, 0.5f);
+    sr->SetContentPosition({0, 900});  // at once, and not again at the late update
+    frames.Step();
+    EXPECT_EQ(got.size(), 2u);
+}

@@ -69,6 +69,8 @@ function Main()
   require("App.DemoAnimation").Run()
   require("App.DemoGif").Run()
   require("App.DemoCharacter").Run()
+  require("App.DemoHandlers").Run()
+  require("App.DemoMapView").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")

@@ -5,6 +5,9 @@
 namespace engine {
 
 namespace {
+// Held weakly: the active texture belongs to whoever made it.
+std::weak_ptr<RenderTexture> g_active;
+
 int DepthBits(int depth) {
     if (depth <= 0) return 0;
     if (depth <= 16) return 16;
@@ -31,5 +34,12 @@ void RenderTexture::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height || !Create()) return;
     WritePixel(m_rgba, m_width, m_height, x, y, c);
 }
+
+std::shared_ptr<RenderTexture> RenderTexture::active() {
+    auto t = g_active.lock();
+    return IsAlive(t) ? t : nullptr;
+}
+
+void RenderTexture::SetActive(const std::shared_ptr<RenderTexture>& texture) { g_active = texture; }
 
 }  // namespace engine

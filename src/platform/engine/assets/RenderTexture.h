@@ -5,6 +5,7 @@
 // no pixel memory. Nothing is drawn headless: a camera rendering into it only counts the render,
 // and code that fills it (blits, effects) writes the pixels directly.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "../Math.h"
@@ -48,6 +49,10 @@ public:
         Create();
         ++m_renderCount;
     }
+
+    // The render texture that pixel reads (Texture2D::ReadPixels) take from; null: the screen.
+    static std::shared_ptr<RenderTexture> active();
+    static void SetActive(const std::shared_ptr<RenderTexture>& texture);
 
 protected:
     void OnObjectDestroy() override { Release(); }

@@ -5,6 +5,7 @@
 
 #include "../FrameBuffer.h"
 #include "ImageCodec.h"
+#include "RenderTexture.h"
 
 namespace engine {
 
@@ -29,8 +30,12 @@ void Texture2D::SetPixel(int x, int y, const Color& c) { WritePixel(m_rgba, m_wi
 
 void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
     if (IsDestroyed() || m_rgba.empty()) return;
-    const auto& screen = FrameBuffer::Pixels();
-    const int sw = FrameBuffer::width(), sh = FrameBuffer::height();
+    // Both sources keep RGBA8 rows from the bottom up.
+    const auto target = RenderTexture::active();
+    if (target) target->Create();
+    const auto& screen = target ? target->pixels() : FrameBuffer::Pixels();
+    const int sw = target ? target->width() : FrameBuffer::width();
+    const int sh = target ? target->height() : FrameBuffer::height();
     auto whole = [](float v) { return std::isfinite(v) ? static_cast<int64_t>(std::lround(v)) : int64_t{0}; };
     int64_t sx = whole(source.x), sy = whole(source.y), w = whole(source.width), h = whole(source.height);
     int64_t dx = destX, dy = destY;

@@ -42,6 +42,7 @@ public:
     // from the bottom-left corner, into the texture with the block's bottom-left pixel at
     // (destX, destY) counted from the texture's bottom-left pixel, so that the picture stays
     // upright. Parts outside the screen or the texture are left out.
+    // While a render texture is active (RenderTexture::active) the block comes from it instead.
     void ReadPixels(const Rect& source, int destX, int destY);
     int applyCount() const { return m_applyCount; }
 
