@@ -52,7 +52,7 @@ constexpr Entry kGlobalClasses[] = {
     {"TimelineCtrl", &TimelineCtrlWrap::Register},
     {"UniGifImage", &UniGifImageWrap::Register},
     {"GifAspectFitter", &GifAspectFitterWrap::Register},
-    {"MoviePlayBehaviour", nullptr},
+    {"MoviePlayBehaviour", &MoviePlayBehaviourWrap::Register},
     {"LongPressOrClickEventTrigger", &LongPressOrClickEventTriggerWrap::Register},
     {"(rich-text mesh text)", &RichMeshTextWrap::Register},
     {"KelGameApplication", &KelGameApplicationWrap::Register},
@@ -137,6 +137,11 @@ constexpr Entry kEngineEventSystemClasses[] = {
     {"Input", &Engine_EventSystems_InputWrap::Register},
 };
 
+// The engine module's video sub-module.
+constexpr Entry kEngineVideoClasses[] = {
+    {"VideoPlayer", &Engine_Video_VideoPlayerWrap::Register},
+};
+
 // The list stand-ins' package module.
 constexpr Entry kListViewClasses[] = {
     {"IScrollerDelegate", &ListView_IScrollerDelegateWrap::Register},
@@ -150,8 +155,8 @@ constexpr Entry kListViewClasses[] = {
 // The framework module Orv: 94 classes.
 constexpr Entry kOrvClasses[] = {
     {"KelDirectoryStringString", &Orv_KelDirectoryStringStringWrap::Register},
-    {"Live2dModel", nullptr},
-    {"Live2dPlayer", nullptr},
+    {"Live2dModel", &Orv_Live2dModelWrap::Register},
+    {"Live2dPlayer", &Orv_Live2dPlayerWrap::Register},
     {"UIHelper", &Orv_UIHelperWrap::Register},
     {"TiledMapComponent", &Orv_TiledMapComponentWrap::Register},
     {"SDKCenter", &Orv_SDKCenterWrap::Register},
@@ -342,6 +347,9 @@ void LuaBinder::Bind(lua::State& state) {
     r.EndModule();
     r.BeginModule("EventSystems");
     RegisterAll(r, kEngineEventSystemClasses);
+    r.EndModule();
+    r.BeginModule("Video");
+    RegisterAll(r, kEngineVideoClasses);
     r.EndModule();
     r.EndModule();
     RegisterConstructors(r, [](const std::string& p) { return Under(p, "Engine"); });

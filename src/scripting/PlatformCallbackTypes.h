@@ -5,6 +5,7 @@
 #include "engine/Events.h"
 #include "engine/GameObject.h"
 #include "engine/ui/UIEvent.h"
+#include "engine/video/VideoPlayer.h"
 #include "listview/LoopListView.h"
 #include "presentation/Map.h"
 #include "scripting/StdActions.h"
@@ -47,5 +48,9 @@ ORV_CALLBACK_TYPE(Action_float, "Std.Action<float>", void(float));
     X(webview::OnPageErrorReceived, "WebView", "OnPageErrorReceived")                                \
     X(webview::OnShouldClose, "WebView", "OnShouldClose")                                          \
     X(Tessmap::Map::TextureLoader, "Tessmap.Map", "TextureLoader")                                   \
-    X(Tessmap::Map::SpriteLoader, "Tessmap.Map", "SpriteLoader")
+    X(Tessmap::Map::SpriteLoader, "Tessmap.Map", "SpriteLoader")                                     \
+    X(engine::VideoPlayer::EventHandler, "Engine.Video.VideoPlayer", "EventHandler")                 \
+    X(engine::VideoPlayer::ErrorEventHandler, "Engine.Video.VideoPlayer", "ErrorEventHandler")       \
+    X(engine::VideoPlayer::TimeEventHandler, "Engine.Video.VideoPlayer", "TimeEventHandler")         \
+    X(engine::VideoPlayer::FrameReadyEventHandler, "Engine.Video.VideoPlayer", "FrameReadyEventHandler")
 // clang-format on

@@ -142,6 +142,12 @@ ORV_DECLARE_WRAP(Engine_Texture2DWrap);
 // The texture base and the cameras' drawing target.
 ORV_DECLARE_WRAP(Engine_TextureWrap);
 ORV_DECLARE_WRAP(Engine_RenderTextureWrap);
+// Layered 2D characters (module Orv).
+ORV_DECLARE_WRAP(Orv_Live2dModelWrap);
+ORV_DECLARE_WRAP(Orv_Live2dPlayerWrap);
+// Movies: the engine's video player (module Engine.Video) and the movie component (global).
+ORV_DECLARE_WRAP(Engine_Video_VideoPlayerWrap);
+ORV_DECLARE_WRAP(MoviePlayBehaviourWrap);
 ORV_DECLARE_WRAP(Engine_SpriteWrap);
 ORV_DECLARE_WRAP(Engine_SpriteAtlasWrap);
 ORV_DECLARE_WRAP(Engine_TextAssetWrap);

@@ -15,6 +15,7 @@
 #include "TimeClock.h"
 #include "physics/MouseEvents.h"
 #include "World.h"
+#include "video/VideoPlayer.h"
 
 namespace engine {
 
@@ -83,6 +84,8 @@ void Player::Step(float dt) {
     w.RunUpdate();
     // Animators follow what the behaviours' Update asked of them in the same frame.
     Animator::StepAll(c.deltaTime);
+    // Movies run on the unscaled clock.
+    VideoPlayer::StepAll(dt);
     w.FlushDestroys();
 
     w.RunLateUpdate();

@@ -357,4 +357,21 @@ std::shared_ptr<Object> MakeAsset(const BundleIndexEntry& entry, AssetPayload&& 
     }
 }
 
+std::shared_ptr<VideoClip> ReadVideoDescription(const std::vector<uint8_t>& bytes, std::string& error) {
+    const json doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        error = "not a video description (a JSON object)";
+        return nullptr;
+    }
+    FieldContext ctx(nullptr, nullptr);
+    try {
+        auto clip = std::dynamic_pointer_cast<VideoClip>(MakeVideo(doc, ctx));
+        if (!clip) error = ctx.error();
+        return clip;
+    } catch (const json::exception& e) {
+        error = std::string("malformed video description (") + e.what() + ")";
+        return nullptr;
+    }
+}
+
 }  // namespace engine

@@ -34,4 +34,9 @@ std::shared_ptr<Object> MakeAsset(const BundleIndexEntry& entry, AssetPayload&& 
                                   const FieldContext::AssetLookup& assets, const std::weak_ptr<AssetBundle>& bundle,
                                   std::string& error);
 
+class VideoClip;
+// A video description (the ".video.json" form) read outside a bundle, as a movie file is;
+// null with `error` when the bytes are not one.
+std::shared_ptr<VideoClip> ReadVideoDescription(const std::vector<uint8_t>& bytes, std::string& error);
+
 }  // namespace engine

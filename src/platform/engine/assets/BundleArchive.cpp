@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
@@ -237,6 +238,39 @@ std::shared_ptr<BundleArchive> OpenBundleFile(const std::string& path, std::stri
     }
     error = "no such file";
     return nullptr;
+}
+
+bool ReadLocalFile(const std::string& path, std::uint64_t limit, std::vector<uint8_t>& out, std::string& error) {
+    out.clear();
+    std::error_code ec;
+    for (std::size_t pos = path.find("!/"); pos != std::string::npos; pos = path.find("!/", pos + 1)) {
+        const std::string package = path.substr(0, pos);
+        if (!fs::is_regular_file(package, ec)) continue;
+        if (!ReadPackageEntry(package, path.substr(pos + 2), out, error)) return false;
+        if (out.size() > limit) {
+            out.clear();
+            error = "the entry is larger than " + std::to_string(limit) + " bytes";
+            return false;
+        }
+        return true;
+    }
+    const auto size = fs::file_size(path, ec);
+    if (ec || !fs::is_regular_file(path, ec)) {
+        error = "no such file";
+        return false;
+    }
+    if (size > limit) {
+        error = "the file is larger than " + std::to_string(limit) + " bytes";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    out.resize(static_cast<std::size_t>(size));
+    if (!in || (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size)))) {
+        out.clear();
+        error = "the file cannot be read";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -58,5 +58,9 @@ std::string AsciiLower(std::string s);
 // Opens the bundle at `path`: a file on disk, or an entry of a zip archive when the path has the
 // form "<archive>!/<entry>" (as the installed package's files are named).
 std::shared_ptr<BundleArchive> OpenBundleFile(const std::string& path, std::string& error);
+// The bytes of a local file: "<package>!/<entry>" an entry of a zip archive (the installed
+// package), anything else a path. False with the reason when it cannot be read or is larger
+// than `limit` bytes.
+bool ReadLocalFile(const std::string& path, std::uint64_t limit, std::vector<uint8_t>& out, std::string& error);
 
 }  // namespace engine
