@@ -10,6 +10,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "presentation/EffectHelpers.h"
+#include "presentation/Guide.h"
 #include "presentation/UniGifImage.h"
 
 void SpineObjSortCtrl::AddSpineObj(const std::shared_ptr<engine::GameObject>& obj) {
@@ -52,6 +53,7 @@ void RegisterPresentationTypes() {
             .Field("spineObjList", &SpineObjSortCtrl::spineObjList);
         UniGifImage::RegisterType();
         RegisterEffectHelperTypes();
+        RegisterGuideType();
         ComponentRegistry::Register<SpineCenter>("SpineCenter").Field("x", &SpineCenter::x).Field("y", &SpineCenter::y);
         RegisterRewardEmitter();
         return true;

@@ -7,6 +7,7 @@
 #include "Animator.h"
 #include "Application.h"
 #include "Debug.h"
+#include "GUI.h"
 #include "Input.h"
 #include "MainThreadContext.h"
 #include "SceneManager.h"
@@ -27,6 +28,7 @@ Player::Player() {
     g_current = this;
     MainThreadContext::BindCurrentThread();
     Input::Reset();
+    GUI::Reset();
 }
 
 Player::~Player() {
@@ -89,6 +91,8 @@ void Player::Step(float dt) {
 
     auto hooks = g_renderHooks;
     for (auto& h : hooks) World::Guarded(h.second);
+    w.FlushDestroys();
+    GUI::RunPass();  // the immediate-mode GUI draws over what was rendered
     w.FlushDestroys();
 
     w.RunEndOfFrame();

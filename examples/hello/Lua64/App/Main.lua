@@ -68,6 +68,7 @@ function Main()
   require("App.DemoTiles").Run()
   require("App.DemoAnimation").Run()
   require("App.DemoGif").Run()
+  require("App.DemoEffects").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")
