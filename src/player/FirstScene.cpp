@@ -67,6 +67,8 @@ void BuildFirstScene() {
     app->AddComponent<Orv::KelGameApplication>();
 
     auto cameraObject = engine::GameObject::Create("UICamera");
+    // The main camera: what sizes itself to the UI (3.75 at the 750-pixel reference height).
+    cameraObject->tag = "MainCamera";
     auto camera = cameraObject->AddComponent<engine::Camera>();
     camera->orthographic = true;
     camera->clearFlags = engine::Camera::ClearFlags::Depth;

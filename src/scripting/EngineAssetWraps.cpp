@@ -2,6 +2,7 @@
 // hand over, with the few read-only members a script needs to tell one asset from another.
 #include "engine/assets/DataAssets.h"
 #include "engine/assets/Sprite.h"
+#include "engine/assets/RenderTexture.h"
 #include "engine/assets/Texture2D.h"
 #include "lua/Bind.h"
 #include "scripting/Wraps.h"
@@ -9,8 +10,12 @@
 using namespace engine;
 
 namespace {
-int TextureWidth(Texture2D& t) { return t.width(); }
-int TextureHeight(Texture2D& t) { return t.height(); }
+int TextureWidth(Texture& t) { return t.width(); }
+int TextureHeight(Texture& t) { return t.height(); }
+int RenderDepth(RenderTexture& t) { return t.depth(); }
+std::shared_ptr<RenderTexture> MakeRenderTexture(int width, int height, int depth) {
+    return std::make_shared<RenderTexture>(width, height, depth);
+}
 std::shared_ptr<Texture2D> SpriteTexture(Sprite& s) { return s.texture(); }
 Rect SpriteRect(Sprite& s) { return s.rect(); }
 Vector2 SpritePivot(Sprite& s) { return s.pivot(); }
@@ -20,8 +25,27 @@ std::string ShaderNameOf(Material& m) { return m.shaderName(); }
 std::vector<std::string> PlayableNames(BindingAsset& b) { return b.playableName; }
 }  // namespace
 
+void Engine_TextureWrap::Register(lua::Registrar& r) {
+    r.BeginClass<Texture, Object>("Texture");
+    r.RegVar("width", lua::Getter<&TextureWidth>, nullptr);
+    r.RegVar("height", lua::Getter<&TextureHeight>, nullptr);
+    r.EndClass();
+}
+
+void Engine_RenderTextureWrap::Register(lua::Registrar& r) {
+    r.BeginClass<RenderTexture, Texture>("RenderTexture");
+    r.RegFunction("New", lua::New<lua::Factory<&MakeRenderTexture>>);
+    r.RegFunction("Create", lua::Method<&RenderTexture::Create>);
+    r.RegFunction("Release", lua::Method<&RenderTexture::Release>);
+    r.RegFunction("IsCreated", lua::Method<&RenderTexture::IsCreated>);
+    r.RegVar("width", lua::Getter<&TextureWidth>, nullptr);
+    r.RegVar("height", lua::Getter<&TextureHeight>, nullptr);
+    r.RegVar("depth", lua::Getter<&RenderDepth>, nullptr);
+    r.EndClass();
+}
+
 void Engine_Texture2DWrap::Register(lua::Registrar& r) {
-    r.BeginClass<Texture2D, Object>("Texture2D");
+    r.BeginClass<Texture2D, Texture>("Texture2D");
     r.RegVar("width", lua::Getter<&TextureWidth>, nullptr);
     r.RegVar("height", lua::Getter<&TextureHeight>, nullptr);
     r.EndClass();

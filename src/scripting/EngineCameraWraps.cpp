@@ -1,6 +1,7 @@
 // The camera as scripts see it (module "Engine"): what it sees, where it draws, the main
 // camera and conversions between world, viewport and screen points.
 #include "engine/Camera.h"
+#include "engine/assets/RenderTexture.h"
 #include "lua/Bind.h"
 #include "scripting/Wraps.h"
 
@@ -20,6 +21,8 @@ Vector3 WorldToViewport(Camera& c, Vector3 p) { return c.WorldToViewportPoint(p)
 Vector3 ViewportToWorld(Camera& c, Vector3 p) { return c.ViewportToWorldPoint(p); }
 Vector3 ScreenToViewport(Camera& c, Vector3 p) { return c.ScreenToViewportPoint(p); }
 Vector3 ViewportToScreen(Camera& c, Vector3 p) { return c.ViewportToScreenPoint(p); }
+std::shared_ptr<RenderTexture> TargetTexture(Camera& c) { return c.targetTexture(); }
+void SetTargetTexture(Camera& c, std::shared_ptr<RenderTexture> t) { c.SetTargetTexture(std::move(t)); }
 }  // namespace
 
 void Engine_CameraWrap::Register(lua::Registrar& r) {
@@ -32,6 +35,7 @@ void Engine_CameraWrap::Register(lua::Registrar& r) {
     r.RegVar("farClipPlane", lua::Getter<&Camera::farClipPlane>, lua::Setter<&Camera::farClipPlane>);
     r.RegVar("depth", lua::Getter<&Camera::depth>, lua::Setter<&Camera::depth>);
     r.RegVar("rect", lua::Getter<&ViewRect>, lua::Setter<&SetViewRect>);
+    r.RegVar("targetTexture", lua::Getter<&TargetTexture>, lua::Setter<&SetTargetTexture>);
     r.RegVar("pixelRect", lua::Getter<&PixelRect>, nullptr);
     r.RegVar("pixelWidth", lua::Getter<&PixelWidth>, nullptr);
     r.RegVar("pixelHeight", lua::Getter<&PixelHeight>, nullptr);

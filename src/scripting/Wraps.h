@@ -137,6 +137,9 @@ ORV_DECLARE_WRAP(Engine_TimeWrap);
 ORV_DECLARE_WRAP(Engine_ApplicationWrap);
 ORV_DECLARE_WRAP(Engine_DebugWrap);
 ORV_DECLARE_WRAP(Engine_Texture2DWrap);
+// The texture base and the cameras' drawing target.
+ORV_DECLARE_WRAP(Engine_TextureWrap);
+ORV_DECLARE_WRAP(Engine_RenderTextureWrap);
 ORV_DECLARE_WRAP(Engine_SpriteWrap);
 ORV_DECLARE_WRAP(Engine_SpriteAtlasWrap);
 ORV_DECLARE_WRAP(Engine_TextAssetWrap);

@@ -94,7 +94,7 @@ TEST_F(UniGifImageTest, ABundleGifPlaysItsFramesByTheirDelaysAndEndsACountedLoop
     EXPECT_EQ(Frame(0)->wrapMode, engine::TextureWrapMode::Clamp);
     // Frame 0 stays 0.1 s, frame 1 0.2 s, frame 2 (delay 0) one engine frame; then the one
     // play in all has ended on the last frame and the image is ready again.
-    std::vector<std::pair<std::shared_ptr<engine::Texture2D>, int>> shown{{raw->texture(), 0}};
+    std::vector<std::pair<std::shared_ptr<engine::Texture>, int>> shown{{raw->texture(), 0}};
     for (int i = 0; i < 100 && image->nowState() == State::Playing; ++i) {
         app->Step(0.01f);
         if (raw->texture() != shown.back().first) shown.push_back({raw->texture(), 0});

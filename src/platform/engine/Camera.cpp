@@ -7,6 +7,8 @@
 #include "GameObject.h"
 #include "Screen.h"
 #include "Transform.h"
+#include "World.h"
+#include "assets/RenderTexture.h"
 
 namespace engine {
 
@@ -15,7 +17,11 @@ EnabledList<Camera>& Enabled() {
     static EnabledList<Camera> cameras;
     return cameras;
 }
+
+std::weak_ptr<Camera> g_current;
 }  // namespace
+
+void Camera::SetTargetTexture(std::shared_ptr<RenderTexture> texture) { m_targetTexture = std::move(texture); }
 
 void Camera::SetRect(const Rect& r) {
     auto finite = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
@@ -27,8 +33,9 @@ void Camera::SetRect(const Rect& r) {
 }
 
 Rect Camera::pixelRect() const {
-    const float w = static_cast<float>(Screen::width());
-    const float h = static_cast<float>(Screen::height());
+    const bool toTexture = IsAlive(m_targetTexture);
+    const float w = static_cast<float>(toTexture ? m_targetTexture->width() : Screen::width());
+    const float h = static_cast<float>(toTexture ? m_targetTexture->height() : Screen::height());
     return Rect{m_rect.x * w, m_rect.y * h, m_rect.width * w, m_rect.height * h};
 }
 
@@ -114,6 +121,48 @@ float Camera::WorldUnitsPerPixel(float distance) const {
     if (h <= 0) return 0;
     return (orthographic ? HalfHeight() : HalfHeight() * distance) * 2 / h;
 }
+
+Matrix4x4 Camera::projectionMatrix() const {
+    const float n = nearClipPlane, f = farClipPlane;
+    if (orthographic) {
+        const float h = orthographicSize, w = h * aspect();
+        return Matrix4x4::Ortho(-w, w, -h, h, n, f);
+    }
+    Matrix4x4 p;
+    const float t = HalfHeight();
+    if (t == 0 || f == n) return Matrix4x4::identity();
+    p.m(0, 0) = 1 / (t * aspect());
+    p.m(1, 1) = 1 / t;
+    p.m(2, 2) = -(f + n) / (f - n);
+    p.m(2, 3) = -2 * f * n / (f - n);
+    p.m(3, 2) = -1;
+    return p;
+}
+
+void Camera::Render() {
+    // A camera asked to render from inside its own render (by an after-render callback) is
+    // already drawing: it does not start over.
+    if (!IsAlive(this) || !isActiveAndEnabled() || m_rendering) return;
+    auto self = std::static_pointer_cast<Camera>(shared_from_this());
+    auto previous = g_current;
+    g_current = self;
+    m_rendering = true;
+    ++m_renderCount;
+    if (IsAlive(m_targetTexture)) m_targetTexture->NoteRendered();
+    World::Get().RunRenderObject();
+    m_rendering = false;
+    g_current = previous;
+}
+
+void Camera::RenderAll() {
+    auto cameras = allCameras();
+    // A depth that is not a number sorts as 0, keeping the order strict.
+    auto key = [](const Camera& c) { return std::isnan(c.depth) ? 0.0f : c.depth; };
+    std::stable_sort(cameras.begin(), cameras.end(), [&](const auto& a, const auto& b) { return key(*a) < key(*b); });
+    for (const auto& cam : cameras) cam->Render();
+}
+
+std::shared_ptr<Camera> Camera::current() { return g_current.lock(); }
 
 void Camera::OnEnable() { Enabled().Add(std::static_pointer_cast<Camera>(shared_from_this())); }
 

@@ -6,6 +6,14 @@
 // projection. Main thread only.
 //
 // The camera looks along its transform's forward axis (+z rotated by its rotation), +y up.
+// A camera with a target texture draws into it instead of the screen: its pixel rectangle and
+// aspect are then the texture's, and screen points are that texture's pixels.
+//
+// The render phase (RenderAll, once a frame after late update) takes the enabled cameras by
+// depth, lower first (enable order among equal depths), and for each calls the after-render
+// callback (OnRenderObject) of every started, enabled behaviour on an active object, so that
+// whatever draws itself draws once per camera.
+//
 // Screen points are pixels from the screen's bottom-left corner with z the distance in front of
 // the camera along that axis; viewport points are fractions of the camera's viewport rectangle
 // with the same z.
@@ -15,8 +23,11 @@
 
 #include "Component.h"
 #include "Math.h"
+#include "Matrix4x4.h"
 
 namespace engine {
+
+class RenderTexture;
 
 class Camera : public Behaviour {
 public:
@@ -37,11 +48,15 @@ public:
     ClearFlags clearFlags = ClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 0.0f};
 
+    // Where the camera draws: a render texture, or null for the screen.
+    const std::shared_ptr<RenderTexture>& targetTexture() const { return m_targetTexture; }
+    void SetTargetTexture(std::shared_ptr<RenderTexture> texture);
+
     // The viewport in fractions of the screen, (0, 0) the bottom-left corner. Set clamps it to
     // the screen, as the drawing would.
     const Rect& rect() const { return m_rect; }
     void SetRect(const Rect& r);
-    // The viewport in screen pixels.
+    // The viewport in pixels of the screen, or of the target texture.
     Rect pixelRect() const;
     int pixelWidth() const;
     int pixelHeight() const;
@@ -65,9 +80,24 @@ public:
     // World units that one screen pixel covers at a distance in front of the camera.
     float WorldUnitsPerPixel(float distance) const;
 
+    // Camera space to clip space: the orthographic box or the perspective frustum onto -1..1,
+    // the camera looking down -z of that space as the projection's convention has it.
+    Matrix4x4 projectionMatrix() const;
+
     // The enabled cameras of active objects, in the order they were enabled.
     static std::vector<std::shared_ptr<Camera>> allCameras();
     static int allCamerasCount();
+
+    // Renders this camera now: it becomes `current`, its target texture (if any) counts the
+    // render, and every started, enabled behaviour of an active object gets OnRenderObject.
+    // A disabled camera or one on an inactive object renders nothing.
+    void Render();
+    // The render phase: every enabled camera, by depth.
+    static void RenderAll();
+    // The camera rendering now; null outside a render.
+    static std::shared_ptr<Camera> current();
+    // How many times this camera rendered.
+    int renderCount() const { return m_renderCount; }
 
 protected:
     void OnEnable() override;
@@ -82,6 +112,9 @@ private:
     float HalfHeight() const;
 
     Rect m_rect{0, 0, 1, 1};
+    std::shared_ptr<RenderTexture> m_targetTexture;
+    int m_renderCount = 0;
+    bool m_rendering = false;
 };
 
 }  // namespace engine

@@ -76,6 +76,9 @@ protected:
     virtual void OnApplicationPause(bool paused) {}
     virtual void OnApplicationFocus(bool focused) {}
     virtual void OnApplicationQuit() {}
+    // After a camera has rendered the scene (Camera::current() is that camera); once per
+    // camera each frame.
+    virtual void OnRenderObject() {}
 
 private:
     friend class World;

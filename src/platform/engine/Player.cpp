@@ -6,6 +6,7 @@
 
 #include "Animator.h"
 #include "Application.h"
+#include "Camera.h"
 #include "Debug.h"
 #include "GUI.h"
 #include "Input.h"
@@ -91,6 +92,8 @@ void Player::Step(float dt) {
 
     auto hooks = g_renderHooks;
     for (auto& h : hooks) World::Guarded(h.second);
+    w.FlushDestroys();
+    Camera::RenderAll();
     w.FlushDestroys();
     GUI::RunPass();  // the immediate-mode GUI draws over what was rendered
     w.FlushDestroys();

@@ -132,6 +132,12 @@ void Transform::SetRotation(const Quaternion& world) {
     m_localRotation = p ? p->rotation().Inverse() * world : world;
 }
 
+Matrix4x4 Transform::localToWorldMatrix() const {
+    const Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
+    auto p = parent();
+    return p ? p->localToWorldMatrix() * local : local;
+}
+
 Vector3 Transform::lossyScale() const {
     auto p = parent();
     return p ? Vector3::Scale(p->lossyScale(), m_localScale) : m_localScale;

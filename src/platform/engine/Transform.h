@@ -6,6 +6,7 @@
 
 #include "Component.h"
 #include "Math.h"
+#include "Matrix4x4.h"
 
 namespace engine {
 
@@ -49,6 +50,9 @@ public:
 
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
+    // From this transform's local space to the world: the parents' matrices times this one's
+    // translation, rotation and scale.
+    Matrix4x4 localToWorldMatrix() const;
 
 private:
     friend class World;

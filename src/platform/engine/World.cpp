@@ -371,6 +371,12 @@ void World::RunLateUpdate() {
     });
 }
 
+void World::RunRenderObject() {
+    ForEachEnabled([](Behaviour& b) {
+        if (b.m_started) Guarded([&] { b.OnRenderObject(); });
+    });
+}
+
 void World::RunEndOfFrame() {
     ++m_frameEndPasses;
     ResumeWhere(Yield::Kind::EndOfFrame);

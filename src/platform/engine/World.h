@@ -45,6 +45,8 @@ public:
     void RunUpdate();
     void RunLateUpdate();
     void RunEndOfFrame();
+    // The after-render callbacks of started behaviours, for the camera rendering now.
+    void RunRenderObject();
     void SendQuit();
     void SendPause(bool paused);
     void SendFocus(bool focused);

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "../Math.h"
-#include "../Object.h"
-#include "AssetTypes.h"
+#include "Texture.h"
 
 namespace engine {
 
@@ -14,11 +13,8 @@ namespace engine {
 // label. An RGB24 texture has no alpha: it encodes as an RGB PNG, and pixels read from the
 // screen into it are opaque.
 enum class TextureFormat { RGBA32 = 4, ARGB32 = 5, RGB24 = 3 };
-// How a texture is sampled between pixels and outside 0..1; recorded only, nothing is drawn.
-enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
-enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2, MirrorOnce = 3 };
 
-class Texture2D : public Object {
+class Texture2D : public Texture {
 public:
     static constexpr AssetKind kAssetKind = AssetKind::Texture;
 
@@ -29,12 +25,10 @@ public:
 
     std::string GetTypeName() const override { return "Texture2D"; }
 
-    int width() const { return m_width; }
-    int height() const { return m_height; }
+    int width() const override { return m_width; }
+    int height() const override { return m_height; }
     TextureFormat format() const { return m_format; }
     bool mipmap() const { return m_mipChain; }
-    FilterMode filterMode = FilterMode::Bilinear;
-    TextureWrapMode wrapMode = TextureWrapMode::Repeat;
 
     const std::vector<uint8_t>& GetRawTextureData() const { return m_rgba; }
     // Replaces the pixels; false when `rgba` is not width x height x 4 bytes.

@@ -322,7 +322,7 @@ void Image::OnPopulateMesh(std::vector<UIVertex>& vertices) {
 
 // ---- RawImage -------------------------------------------------------------------------
 
-void RawImage::SetTexture(std::shared_ptr<Texture2D> t) {
+void RawImage::SetTexture(std::shared_ptr<Texture> t) {
     if (Assign(m_texture, std::move(t))) SetAllDirty();
 }
 

@@ -24,6 +24,7 @@ namespace engine {
 class Material;
 class Sprite;
 class Camera;
+class Texture;
 class Texture2D;
 }  // namespace engine
 
@@ -197,8 +198,9 @@ class RawImage : public Graphic {
 public:
     std::string GetTypeName() const override { return "RawImage"; }
 
-    const std::shared_ptr<Texture2D>& texture() const { return m_texture; }
-    void SetTexture(std::shared_ptr<Texture2D> t);
+    // A picture (Texture2D) or what a camera drew (RenderTexture).
+    const std::shared_ptr<Texture>& texture() const { return m_texture; }
+    void SetTexture(std::shared_ptr<Texture> t);
     const Rect& uvRect() const { return m_uvRect; }
     void SetUvRect(const Rect& r);
 
@@ -208,7 +210,7 @@ protected:
     void OnPopulateMesh(std::vector<UIVertex>& vertices) override;
 
 private:
-    std::shared_ptr<Texture2D> m_texture;
+    std::shared_ptr<Texture> m_texture;
     Rect m_uvRect{0, 0, 1, 1};
 };
 

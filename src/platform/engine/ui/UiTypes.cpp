@@ -77,9 +77,9 @@ void RegisterUiTypes() {
             [](Image& i, const bool& p) { i.SetPreserveAspect(p); });
     ComponentRegistry::Register<RawImage>("RawImage")
         .Inherit<Graphic>()
-        .Property<std::shared_ptr<Texture2D>>(
+        .Property<std::shared_ptr<Texture>>(
             "texture", [](const RawImage& i) { return i.texture(); },
-            [](RawImage& i, const std::shared_ptr<Texture2D>& t) { i.SetTexture(t); })
+            [](RawImage& i, const std::shared_ptr<Texture>& t) { i.SetTexture(t); })
         .Property<Rect>(
             "uvRect", [](const RawImage& i) { return i.uvRect(); }, [](RawImage& i, const Rect& r) { i.SetUvRect(r); });
 
