@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "../EngineBoot.h"
 #include "LoopbackServer.h"
 #include "app/Runloop.h"
 #include "engine/Debug.h"
@@ -24,14 +25,12 @@ namespace {
 constexpr std::size_t kFile = std::size_t{64} << 20;
 
 engine::Player& Engine() {
-    static engine::Player* player = [] {
-        engine::Debug::SetConsoleEcho(false);
-        auto* p = new engine::Player();
-        p->Boot();
+    static engine::Player& player = [&]() -> engine::Player& {
+        auto& p = benchsupport::BootEngine();
         Orv::Runloop::Instance();
         return p;
     }();
-    return *player;
+    return player;
 }
 
 testsupport::LoopbackServer& Server() {

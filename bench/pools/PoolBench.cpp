@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../EngineBoot.h"
 #include "app/PoolManager.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
@@ -29,9 +30,7 @@ public:
 // object with a Part.
 std::shared_ptr<engine::GameObject> Template() {
     static std::shared_ptr<engine::GameObject> tmpl = [] {
-        engine::Debug::SetConsoleEcho(false);
-        auto* player = new engine::Player();
-        player->Boot();
+        benchsupport::BootEngine();
         engine::ComponentRegistry::Register<Part>("BenchPart")
             .Field("hits", &Part::hits)
             .Field("speed", &Part::speed)

@@ -133,6 +133,23 @@ void HttpRunLoopParam::SendFinishMsg(const std::shared_ptr<HttpDownloadTask>& ta
     Runloop::Add(shared_from_this());
 }
 
+std::optional<std::pair<int64_t, int64_t>> HttpRunLoopParam::TakeProgress() {
+    std::lock_guard<std::mutex> l(m_lock);
+    if (m_msgType != HttpTaskProgress || m_progressTask.expired()) return std::nullopt;
+    m_progressTask.reset();
+    m_msgType = 0;
+    return std::make_pair(m_curBytes, m_totalBytes);
+}
+
+void HttpRunLoopParam::SendFinishMsg(const std::shared_ptr<HttpDownloadTask>& task, ErrorPtr error,
+                                     std::optional<std::pair<int64_t, int64_t>> lastProgress) {
+    {
+        std::lock_guard<std::mutex> l(m_lock);
+        m_lastProgress = lastProgress;
+    }
+    SendFinishMsg(task, std::move(error), nullptr);
+}
+
 void HttpRunLoopParam::SendDataTaskFinishMsg(const std::shared_ptr<HttpDataTask>& dataTask) {
     {
         std::lock_guard<std::mutex> l(m_lock);
@@ -149,8 +166,10 @@ void HttpRunLoopParam::Operate() {
     std::shared_ptr<std::vector<uint8_t>> cdata;
     int64_t cur = 0, total = 0;
     int32_t type = 0;
+    std::optional<std::pair<int64_t, int64_t>> lastProgress;
     {
         std::lock_guard<std::mutex> l(m_lock);
+        lastProgress = std::exchange(m_lastProgress, std::nullopt);
         // Taken, not kept: the task holds its reused progress item, which must not hold it back.
         task = std::move(m_downloadTask);
         if (!task) task = m_progressTask.lock();
@@ -166,6 +185,8 @@ void HttpRunLoopParam::Operate() {
     }
     if (task) {
         if (type == HttpTaskFinish) {
+            if (lastProgress && task->OnTaskProgressCallback)
+                task->OnTaskProgressCallback->Invoke(task, Clamp32(lastProgress->first), Clamp32(lastProgress->second));
             if (task->OnTaskFinishCallback) task->OnTaskFinishCallback->Invoke(task, error, cdata);
         } else if (type == HttpTaskProgress) {
             task->OnDownloadTaskProgress(cur, total);
@@ -177,6 +198,7 @@ void HttpRunLoopParam::Operate() {
 void HttpRunLoopParam::Reset() {
     std::lock_guard<std::mutex> l(m_lock);
     m_msgType = 0;
+    m_lastProgress.reset();
     m_curBytes = m_totalBytes = 0;
     m_error.reset();
     m_cdata.reset();
@@ -491,9 +513,7 @@ void HttpDownloadTask::Merge(const std::shared_ptr<DownloadRun>& run) {
             SyncFile(run->tempFilePaths[0]);
             fs::rename(run->tempFilePaths[0], run->filePath);
             fs::remove(RecordPath(run->filePath));
-            uint64_t expected = run->id;
-            m_busy.compare_exchange_strong(expected, 0, std::memory_order_acq_rel);
-            SendFinish(nullptr);
+            EndRun(*run, nullptr);
             return;
         }
         AtomicFileWriter out(run->filePath);
@@ -513,9 +533,14 @@ void HttpDownloadTask::Merge(const std::shared_ptr<DownloadRun>& run) {
     } catch (const std::exception& e) {
         error = DownloadError(e.what());
     }
-    uint64_t expected = run->id;
+    EndRun(*run, std::move(error));
+}
+
+void HttpDownloadTask::EndRun(const DownloadRun& run, ErrorPtr error) {
+    auto lastProgress = m_processMsg->TakeProgress();
+    uint64_t expected = run.id;
     m_busy.compare_exchange_strong(expected, 0, std::memory_order_acq_rel);
-    SendFinish(std::move(error));
+    std::make_shared<HttpRunLoopParam>()->SendFinishMsg(shared_from_this(), std::move(error), lastProgress);
 }
 
 void HttpDownloadTask::OnDownloadTaskProgress(int64_t csize, int64_t size) {

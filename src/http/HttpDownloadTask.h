@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "app/Error.h"
@@ -41,6 +42,11 @@ public:
     void SendProgressMsg(const std::shared_ptr<HttpDownloadTask>& task, int64_t curBytes, int64_t totalBytes);
     void SendFinishMsg(const std::shared_ptr<HttpDownloadTask>& task, ErrorPtr error,
                        std::shared_ptr<std::vector<uint8_t>> cdata);
+    // Takes the progress report still waiting in this item, if any (it is not delivered then).
+    std::optional<std::pair<int64_t, int64_t>> TakeProgress();
+    // A finish that delivers the run's last progress report just before itself.
+    void SendFinishMsg(const std::shared_ptr<HttpDownloadTask>& task, ErrorPtr error,
+                       std::optional<std::pair<int64_t, int64_t>> lastProgress);
     void SendDataTaskFinishMsg(const std::shared_ptr<HttpDataTask>& dataTask);
 
     void Operate() override;
@@ -59,6 +65,8 @@ private:
     std::weak_ptr<HttpDownloadTask> m_progressTask;
     std::shared_ptr<HttpDataTask> m_dataTask;
     int32_t m_msgType = 0;
+    // A finish's last progress report, delivered before it.
+    std::optional<std::pair<int64_t, int64_t>> m_lastProgress;
 };
 
 // One accepted DownloadToFile, shared by the preparation, the part workers and the merge.
@@ -155,6 +163,10 @@ private:
     void FailPart(const DownloadRun& run, const std::string& text);
     bool InForce(const DownloadRun& run) const { return m_busy.load(std::memory_order_acquire) == run.id; }
     void SendFinish(ErrorPtr error);
+    // The end of a run whose parts have all stopped: its last progress report is taken from the
+    // reused item while the task is still busy, so it reaches scripts just before the finish
+    // rather than being dropped as a report of a task that is no longer busy.
+    void EndRun(const DownloadRun& run, ErrorPtr error);
 
     // 0 when idle, else the id of the run in force (the busy flag and the run's live flag in one).
     std::atomic<uint64_t> m_busy{0};

@@ -56,7 +56,7 @@ constexpr Entry kGlobalClasses[] = {
     {"LongPressOrClickEventTrigger", &LongPressOrClickEventTriggerWrap::Register},
     {"(rich-text mesh text)", &RichMeshTextWrap::Register},
     {"KelGameApplication", &KelGameApplicationWrap::Register},
-    {"BookPro", nullptr},
+    {"BookPro", &BookProWrap::Register},
     {"DESEncrypt", &DESEncryptWrap::Register},
     {"AESEncrypt", &AESEncryptWrap::Register},
     {"Base64Encrypt", &Base64EncryptWrap::Register},
@@ -65,9 +65,9 @@ constexpr Entry kGlobalClasses[] = {
     {"TimelineUnit", &TimelineUnitWrap::Register},
     {"MapObjectScript", &MapObjectScriptWrap::Register},
     {"Slide3DComponent", nullptr},
-    {"MonuseEvent", nullptr},
+    {"MonuseEvent", &MonuseEventWrap::Register},
     {"UIFollow", &UIFollowWrap::Register},
-    {"RayCastHitControl", nullptr},
+    {"RayCastHitControl", &RayCastHitControlWrap::Register},
     {"UiPinchZoom", nullptr},
     {"SilentUpdateMgr", &SilentUpdateMgrWrap::Register},
     {"RecordeBundles", &RecordeBundlesWrap::Register},
@@ -134,6 +134,7 @@ constexpr Entry kEngineEventClasses[] = {
 constexpr Entry kEngineEventSystemClasses[] = {
     {"PointerEventData", &Engine_EventSystems_PointerEventDataWrap::Register},
     {"UIInput", &Engine_EventSystems_UIInputWrap::Register},
+    {"Input", &Engine_EventSystems_InputWrap::Register},
 };
 
 // The list stand-ins' package module.

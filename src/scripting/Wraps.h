@@ -242,6 +242,14 @@ ORV_DECLARE_WRAP(GifAspectFitterWrap);
 ORV_DECLARE_WRAP(ParticleRenderSortingOrderWrap);
 ORV_DECLARE_WRAP(ParticleAutoDestructionWrap);
 ORV_DECLARE_WRAP(Orv_FrameImgeWrap);
+// The page-curl book (global).
+ORV_DECLARE_WRAP(BookProWrap);
+
+// Collider mouse events and pointer ray hits (global table); the device input as scripts read
+// and inject it (module "Engine.EventSystems").
+ORV_DECLARE_WRAP(MonuseEventWrap);
+ORV_DECLARE_WRAP(RayCastHitControlWrap);
+ORV_DECLARE_WRAP(Engine_EventSystems_InputWrap);
 
 #undef ORV_DECLARE_WRAP
 

@@ -1,13 +1,17 @@
 // The input handlers as scripts see them: drags, clicks with hand-on, drag copies, drops, the
-// back key (module Orv) and click-or-long-press (global).
+// back key (module Orv), click-or-long-press, collider mouse events and pointer ray hits
+// (global).
 #include "engine/Camera.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "lua/Bind.h"
 #include "lua/Stack.h"
+#include "scripting/DelegateBridge.h"
 #include "scripting/Wraps.h"
 #include "widgets/AccelerationUI.h"
 #include "widgets/Drag.h"
 #include "widgets/LongPressOrClickEventTrigger.h"
+#include "widgets/MonuseEvent.h"
+#include "widgets/RayCastHitControl.h"
 #include "widgets/UIClickHandler.h"
 #include "widgets/UIDragHandler.h"
 #include "widgets/UIDragable.h"
@@ -131,5 +135,38 @@ void Orv_AccelerationUIWrap::Register(lua::Registrar& r) {
     r.RegVar("initPos", lua::Getter<&AccelerationUI::initPos>, lua::Setter<&AccelerationUI::initPos>);
     r.RegVar("fTimeScale", lua::Getter<&AccelerationUI::fTimeScale>, lua::Setter<&AccelerationUI::fTimeScale>);
     r.RegVar("fSmoothTime", lua::Getter<&AccelerationUI::fSmoothTime>, lua::Setter<&AccelerationUI::fSmoothTime>);
+    r.EndClass();
+}
+
+void MonuseEventWrap::Register(lua::Registrar& r) {
+    using T = MonuseEvent;
+    r.BeginClass<T, engine::Behaviour>("MonuseEvent");
+    r.RegVar("OnEnter", lua::Getter<&T::OnEnter>, lua::Setter<&T::OnEnter>);
+    r.RegVar("OnOver", lua::Getter<&T::OnOver>, lua::Setter<&T::OnOver>);
+    r.RegVar("OnExit", lua::Getter<&T::OnExit>, lua::Setter<&T::OnExit>);
+    r.RegVar("OnDown", lua::Getter<&T::OnDown>, lua::Setter<&T::OnDown>);
+    r.RegVar("OnUp", lua::Getter<&T::OnUp>, lua::Setter<&T::OnUp>);
+    r.RegVar("OnDrag", lua::Getter<&T::OnDrag>, lua::Setter<&T::OnDrag>);
+    r.RegVar("OnClick", lua::Getter<&T::OnClick>, lua::Setter<&T::OnClick>);
+    r.RegVar("OnUpAsButton", lua::Getter<&T::OnUpAsButton>, lua::Setter<&T::OnUpAsButton>);
+    r.RegVar("cameraPostion", lua::Getter<&T::cameraPostion>, lua::Setter<&T::cameraPostion>);
+    r.RegVar("cameraRotation", lua::Getter<&T::cameraRotation>, lua::Setter<&T::cameraRotation>);
+    r.RegVar("CameraPostionForScreenCenter", lua::Getter<&T::CameraPostionForScreenCenter>,
+             lua::Setter<&T::CameraPostionForScreenCenter>);
+    r.RegVar("CameraRotationForScreenCenter", lua::Getter<&T::CameraRotationForScreenCenter>,
+             lua::Setter<&T::CameraRotationForScreenCenter>);
+    r.RegVar("parm", lua::Getter<&T::parm>, lua::Setter<&T::parm>);
+    r.RegVar("checkPointerOverGameObject", lua::Getter<&T::checkPointerOverGameObject>,
+             lua::Setter<&T::checkPointerOverGameObject>);
+    r.EndClass();
+}
+
+void RayCastHitControlWrap::Register(lua::Registrar& r) {
+    using T = RayCastHitControl;
+    r.BeginClass<T, engine::Behaviour>("RayCastHitControl");
+    r.RegVar("Camera", lua::Getter<&T::Camera>, lua::Setter<&T::Camera>);
+    r.RegVar("OnDownHit", lua::Getter<&T::OnDownHit>, lua::Setter<&T::OnDownHit>);
+    r.RegVar("OnUpHit", lua::Getter<&T::OnUpHit>, lua::Setter<&T::OnUpHit>);
+    r.RegVar("OnClickHit", lua::Getter<&T::OnClickHit>, lua::Setter<&T::OnClickHit>);
     r.EndClass();
 }

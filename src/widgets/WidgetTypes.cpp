@@ -6,8 +6,10 @@
 #include "engine/assets/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "listview/ListViewTypes.h"
 #include "widgets/AutoSetAnchorPosForIphonex.h"
+#include "widgets/BookPro.h"
 #include "widgets/CameraMatch.h"
 #include "widgets/CameraSize.h"
 #include "widgets/DoRichTextFade.h"
@@ -17,6 +19,9 @@
 #include "widgets/AccelerationUI.h"
 #include "widgets/Drag.h"
 #include "widgets/LongPressOrClickEventTrigger.h"
+#include "widgets/MonuseEvent.h"
+#include "widgets/PointerHandlers.h"
+#include "widgets/RayCastHitControl.h"
 #include "widgets/UIClickHandler.h"
 #include "widgets/UIDragHandler.h"
 #include "widgets/UIDragable.h"
@@ -47,6 +52,7 @@ void RegisterWidgetTypes() {
             .Field("pressInterval", &UILongTouch::pressInterval);
         ComponentRegistry::Register<Grey>("Grey").Field("greyMats", &Grey::greyMats).Field("_isGrey", &Grey::_isGrey);
         RegisterUiEffectTypes();
+        RegisterBookTypes();
         ComponentRegistry::Register<DoRichTextFade>("DoRichTextFade");
         ComponentRegistry::Register<UIRoot2d>("UIRoot2d")
             .Field("rootLayer", &UIRoot2d::rootLayer)
@@ -84,6 +90,26 @@ void RegisterWidgetTypes() {
         ComponentRegistry::Register<UIKeyHandler>("UIKeyHandler");
         ComponentRegistry::Register<LongPressOrClickEventTrigger>("LongPressOrClickEventTrigger")
             .Field("durationThreshold", &LongPressOrClickEventTrigger::durationThreshold);
+        ComponentRegistry::Register<MonuseEvent>("MonuseEvent")
+            .Field("parm", &MonuseEvent::parm)
+            .Field("checkPointerOverGameObject", &MonuseEvent::checkPointerOverGameObject)
+            .Field("cameraPostion", &MonuseEvent::cameraPostion)
+            .Field("cameraRotation", &MonuseEvent::cameraRotation)
+            .Field("CameraPostionForScreenCenter", &MonuseEvent::CameraPostionForScreenCenter)
+            .Field("CameraRotationForScreenCenter", &MonuseEvent::CameraRotationForScreenCenter);
+        ComponentRegistry::Register<RayCastHitControl>("RayCastHitControl").Field("Camera", &RayCastHitControl::Camera);
+        ComponentRegistry::Register<ButtonPointerScale>("ButtonPointerScale")
+            .Field("targetScale", &ButtonPointerScale::targetScale)
+            .Field("scaleTime", &ButtonPointerScale::scaleTime)
+            .Field("targetScaleTF", &ButtonPointerScale::targetScaleTF);
+        ComponentRegistry::Register<NonRectangularButtonImage>("NonRectangularButtonImage").Inherit<engine::ui::Image>();
+        ComponentRegistry::Register<UIPolygonClick>("UIPolygonClick");
+        ComponentRegistry::Register<EventListener>("EventListener");
+        ComponentRegistry::Register<Inputs>("Inputs")
+            .Field("input", &Inputs::input)
+            .Field("isShowKeyboard", &Inputs::isShowKeyboard);
+        ComponentRegistry::Register<RaycastTargetManager>("RaycastTargetManager")
+            .Field("maskableGraphicColor", &RaycastTargetManager::maskableGraphicColor);
         engine::Resources::AddTemplate(
             kGridRowTemplatePath,
             [](const std::shared_ptr<engine::GameObject>& root) {

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "HttpFixture.h"
 #include "engine/ThreadPool.h"
@@ -93,6 +95,37 @@ TEST_F(DownloadTest, PartsFetchTheirRangesAndJoinInOrder) {
     EXPECT_EQ(task->CurProcess(), 100);
     EXPECT_FALSE(task->IsBusy());
     for (const auto& [c, size] : progress) EXPECT_EQ(size, 10);
+}
+
+TEST_F(DownloadTest, TheLastProgressReportArrivesJustBeforeTheFinish) {
+    // The first report holds the main thread until the run has ended: the later reports land in
+    // the reused item while it is being delivered, and the finish is queued behind it. The last
+    // report must still reach the callback, just before the finish.
+    const std::string body = Pattern(3 * 8192 + 100);
+    const std::string last = std::to_string(body.size()) + "/" + std::to_string(body.size());
+    server.Set("/f", LoopbackServer::Drip(body, 5, 8192));  // a piece every 5 ms
+    std::vector<std::string> order;
+    task = Make("/f");
+    task->OnTaskProgressCallback = HttpDownloadTask::OnTaskProgress::FromFunction(
+        [&](std::shared_ptr<HttpDownloadTask> t, int32_t c, int32_t s) {
+            if (order.empty())
+                for (int i = 0; i < 5000 && t->IsBusy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            order.push_back(std::to_string(c) + "/" + std::to_string(s));
+        });
+    auto onFinish = task->OnTaskFinishCallback;
+    task->OnTaskFinishCallback = HttpDownloadTask::OnTaskFinish::FromFunction(
+        [&, onFinish](std::shared_ptr<HttpDownloadTask> t, ErrorPtr e, std::shared_ptr<std::vector<uint8_t>> d) {
+            order.push_back("finish");
+            onFinish->Invoke(t, e, d);
+        });
+    task->DownloadToFile(1, (dir / "out/file.zip").string());
+    ASSERT_TRUE(Until([&] { return !finishes.empty(); }));
+    ASSERT_EQ(finishes[0].error, nullptr);
+    ASSERT_GE(order.size(), 3u) << ::testing::PrintToString(order) << " " << last;
+    EXPECT_NE(order.front(), last);  // the first report was an early one
+    EXPECT_EQ(order[order.size() - 2], last) << ::testing::PrintToString(order);
+    EXPECT_EQ(order.back(), "finish");
 }
 
 TEST_F(DownloadTest, EmptyRangesCountAsCompleteAndAnEmptyFileMergesOnTheMainThread) {

@@ -92,3 +92,64 @@ TEST_F(WidgetsScript, LongTouchAndGreyMembers) {
     EXPECT_TRUE(touch->isRunning());
     EXPECT_EQ(image->material(), grey->greyMats);
 }
+
+// Callbacks set from scripts reach the handlers (functions or the classes' delegate
+// constructors), and input injected by a script takes effect at the next frame's start.
+TEST_F(WidgetsScript, InputHandlerCallbacksAndInjectedInput) {
+    lua.Run(R"(
+        local Input = Engine.EventSystems.Input
+        local hold = Orv.AssetsUtils.NewGameObject("Hold", "RectTransform", "Image", "LongPressOrClickEventTrigger")
+        hold.transform:SetPositionXYZ(100, 100, 0)
+        local trigger = hold:GetComponent("LongPressOrClickEventTrigger")
+        long = 0
+        trigger.OnLongPressBegin = LongPressOrClickEventTrigger.OnLongPressDelegate(function() long = long + 1 end)
+        trigger.OnClick = function() clicked = true end
+        local keys = Orv.AssetsUtils.NewGameObject("Keys", "UIKeyHandler"):GetComponent("UIKeyHandler")
+        backs = 0
+        keys.OnUIKeyEscapeCallback = Orv.UIKeyHandler.OnUIKeyEscape(function() backs = backs + 1 end)
+        local box = Orv.AssetsUtils.NewGameObject("Box", "MonuseEvent")
+        local m = box:GetComponent("MonuseEvent")
+        m.OnClick = MonuseEvent.MonuseDelegate(function(self, parm) end)
+        m.parm = nil
+        expect_eq(m.parm, nil)
+        m.cameraPostion = Vector3.New(1, 2, 3)
+        expect_eq(m.cameraPostion.y, 2)
+        expect_eq(m.checkPointerOverGameObject, true)
+        local hits = Orv.AssetsUtils.NewGameObject("Hits", "RayCastHitControl"):GetComponent("RayCastHitControl")
+        hits.OnDownHit = RayCastHitControl.HitDelegate(function(go) end)
+        expect_eq(hits.Camera, nil)
+
+        Input.TouchDown(0, Vector2.New(100, 100))
+        Input.KeyDown(Input.KeyEscape)
+        expect_eq(Input.touchCount, 0)   -- not before the next frame
+        expect_error(function() Input.KeyDown(-1) end, "key code must not be negative")
+    )");
+    frames.Step(0.05f);
+    lua.Run(R"(
+        local Input = Engine.EventSystems.Input
+        expect_eq(Input.touchCount, 1)
+        local t = Input.GetTouch(0)
+        expect_eq(t.fingerId, 0)
+        expect_eq(t.position.x, 100)
+        expect_eq(t.phase, Input.TouchBegan)
+        expect_eq(Input.GetTouch(1), nil)
+        expect_eq(Input.GetMouseButtonDown(0), true)
+        expect_eq(Input.GetKeyDown(Input.KeyEscape), true)
+        expect_eq(backs, 1)
+        Input.SetGravity(Vector3.New(0, -1, 0))
+    )");
+    frames.Steps(6, 0.05f);
+    lua.Run(R"(
+        local Input = Engine.EventSystems.Input
+        expect_eq(Input.gravity.y, -1)
+        expect_eq(Input.GetKeyDown(Input.KeyEscape), false)
+        expect_eq(backs, 1)
+        assert(long > 0, "long-press frames")
+        Input.TouchUp(0, Vector2.New(100, 100))
+    )");
+    frames.Steps(2, 0.05f);
+    lua.Run(R"(
+        expect_eq(Engine.EventSystems.Input.touchCount, 0)
+        expect_eq(clicked, nil)   -- the click ending a long press is dropped
+    )");
+}

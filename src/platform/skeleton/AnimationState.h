@@ -7,7 +7,9 @@
 // Notifications are raised synchronously, an entry's own handlers before the state's. Main
 // thread only.
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,10 +72,19 @@ public:
     bool Loop;
     int TrackIndex() const { return m_trackIndex; }
     const std::string& AnimationName() const { return m_animationName; }
+    // Seconds played since the entry started.
+    float TrackTime() const { return m_trackTime; }
+    // The animation's length from the skeleton's data; none when the data does not know it
+    // (such an entry never completes).
+    std::optional<float> Duration() const { return m_duration; }
 
 private:
+    friend class AnimationState;
     int m_trackIndex;
     std::string m_animationName;
+    float m_trackTime = 0;
+    std::optional<float> m_duration;
+    bool m_completed = false;
 };
 
 class AnimationState : public Notifications {
@@ -89,10 +100,19 @@ public:
     // The number of tracks, empty ones included.
     int TracksCount() const { return static_cast<int>(m_tracks.size()); }
 
+    // Advances every track by delta seconds. An entry completes when its time reaches the
+    // animation's length: once for a single play, at each pass (at most once per step) for a
+    // loop. The entry's handlers hear it first, then the state's.
+    void Update(float delta);
+    // Looks up an animation's length by name, for the entries made after it is set.
+    using DurationLookup = std::function<std::optional<float>(const std::string&)>;
+    void SetDurationLookup(DurationLookup lookup) { m_durationOf = std::move(lookup); }
+
 private:
     void Finish(const std::shared_ptr<TrackEntry>& entry, bool interrupted);
 
     std::vector<std::shared_ptr<TrackEntry>> m_tracks;  // null: an empty track
+    DurationLookup m_durationOf;
 };
 
 }  // namespace skeleton

@@ -1,15 +1,26 @@
 #include "SkeletonComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/Time.h"
 #include "engine/assets/DataAssets.h"
+#include "skeleton/SkeletonData.h"
 
 namespace skeleton {
 
 void SkeletonComponent::Initialize(bool overwrite) {
     if (IsValid() && !overwrite) return;
     m_state = std::make_shared<skeleton::AnimationState>();
+    if (auto data = GetSkeletonData(skeletonDataAsset, true))
+        m_state->SetDurationLookup([data](const std::string& name) -> std::optional<float> {
+            if (auto animation = data->FindAnimation(name)) return animation->duration;
+            return std::nullopt;
+        });
     const std::string name = StartingAnimation();
     if (!name.empty()) m_state->SetAnimation(0, name, StartingLoop());
+}
+
+void SkeletonComponent::Update() {
+    if (m_state) m_state->Update(engine::Time::deltaTime());
 }
 
 std::string SkeletonGraphic::GetTypeName() const { return "SkeletonGraphic"; }

@@ -46,6 +46,8 @@ public:
 protected:
     SkeletonComponent() { s_live.fetch_add(1, std::memory_order_relaxed); }
     void Awake() override { Initialize(false); }
+    // Plays the state's tracks on the game clock.
+    void Update() override;
     virtual std::string StartingAnimation() const = 0;
     virtual bool StartingLoop() const = 0;
 

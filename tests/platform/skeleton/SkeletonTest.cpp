@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,7 @@
 #include "FrameDriver.h"
 #include "engine/GameObject.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/DataAssets.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "skeleton/AnimationState.h"
 #include "skeleton/SkeletonComponents.h"
@@ -140,4 +142,35 @@ TEST(SkeletonComponents, TemplatesCarryThemAndCopiesStartTheirAnimation) {
     ASSERT_TRUE(a && a->IsValid());
     EXPECT_EQ(a->AnimationState()->GetCurrent(0)->AnimationName(), "run");
     EXPECT_TRUE(a->AnimationState()->GetCurrent(0)->Loop);
+}
+
+TEST(SkeletonComponents, TracksPlayOnTheGameClockAndCompleteAtTheirDataLength) {
+    testsupport::FrameDriver f;
+    const std::string data = R"({"animations": [{"name": "wave", "duration": 0.5}, {"name": "spin", "duration": 0.375}]})";
+    auto graphic = engine::GameObject::Create("Hero", true)->AddComponent<skeleton::SkeletonGraphic>();
+    graphic->skeletonDataAsset = std::make_shared<engine::SkeletonDataAsset>(std::vector<uint8_t>(data.begin(), data.end()));
+    graphic->startingAnimation = "wave";
+    graphic->Initialize(true);  // a state that knows the data
+    auto state = graphic->AnimationState();
+    ASSERT_TRUE(state);
+    std::vector<std::string> lines;
+    state->Complete.Add(TrackEntryDelegate::FromFunction([&](std::shared_ptr<TrackEntry> e) {
+        lines.push_back(e->AnimationName() + " at step " + std::to_string(static_cast<int>(e->TrackTime() * 8 + 0.5f)));
+    }));
+    f.Steps(3, 0.125f);
+    EXPECT_TRUE(lines.empty());
+    f.Steps(5, 0.125f);  // a single play completes once, at its length
+    EXPECT_EQ(lines, (std::vector<std::string>{"wave at step 4"}));
+
+    lines.clear();
+    state->SetAnimation(0, "spin", true);  // a loop completes at every pass
+    state->SetAnimation(1, "unknown", true);  // a length the data does not know: never
+    f.Steps(7, 0.125f);
+    EXPECT_EQ(lines, (std::vector<std::string>{"spin at step 3", "spin at step 6"}));
+
+    lines.clear();
+    state->Update(-1);
+    state->Update(std::numeric_limits<float>::quiet_NaN());  // no time passes
+    EXPECT_NEAR(state->GetCurrent(0)->TrackTime(), 0.875f, 1e-4);
+    EXPECT_TRUE(lines.empty());
 }

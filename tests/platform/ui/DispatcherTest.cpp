@@ -2,6 +2,7 @@
 // an image's alpha threshold, and what the pointer record says of the current hit and cameras.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Raycast.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UIInput.h"
 
 using namespace engine;
@@ -76,6 +79,48 @@ TEST(Dispatcher, RaycastAllListsHitsFrontFirstAndSkipsGroupsThatLetRaycastsThrou
     own->alpha = 0.5f;
     EXPECT_FLOAT_EQ(CanvasGroup::AlphaAt(*child->transform()), 0.25f);
     EXPECT_TRUE(UIInput::RaycastAll({500, 500}).empty());
+}
+
+TEST(Dispatcher, AClipMaskCutsPointerHitsOutsideItsRectangle) {
+    testsupport::FrameDriver frames;
+    // A 100 x 100 mask at the origin holding a wide list row that sticks out to its right.
+    auto root = GameObject::Create("Root", true);
+    auto mask = Panel("Mask", {0, 0}, root);
+    auto clip = mask->AddComponent<RectClip>();
+    auto row = Panel("Row", {0, 0}, mask);
+    std::static_pointer_cast<RectTransform>(row->transform())->sizeDelta = {300, 20};
+    auto behind = Panel("Behind", {120, 0});
+    int clicks = 0;
+    row->AddComponent<Button>()->onClick->AddListener(std::function<void()>([&] { ++clicks; }));
+    struct Case {
+        const char* name;
+        Vector2 at;
+        std::vector<std::string> hits;
+    };
+    const Case cases[] = {
+        {"inside the mask", {10, 0}, {"Row#0", "Mask#1"}},
+        // The row's own rectangle holds the point, the mask's does not: only what lies outside
+        // the mask is hit.
+        {"outside the mask", {120, 0}, {"Behind#0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Names(UIInput::RaycastAll(c.at)), c.hits);
+    }
+    // A click outside the mask misses the row; inside it reaches it.
+    UIInput::PressAt({120, 0});
+    UIInput::ReleaseAt({120, 0});
+    EXPECT_EQ(clicks, 0);
+    UIInput::PressAt({10, 0});
+    UIInput::ReleaseAt({10, 0});
+    EXPECT_EQ(clicks, 1);
+    // A disabled mask cuts nothing; a raycaster below the mask stops the search for masks at its
+    // own object, as its own raycasts do.
+    clip->SetEnabled(false);
+    EXPECT_EQ(Names(UIInput::RaycastAll({120, 0})), (std::vector<std::string>{"Behind#0", "Row#1"}));
+    clip->SetEnabled(true);
+    row->AddComponent<GraphicRaycaster>();
+    EXPECT_EQ(Names(UIInput::RaycastAll({120, 0})), (std::vector<std::string>{"Behind#0", "Row#1"}));
 }
 
 TEST(Dispatcher, AnImagesAlphaThresholdTakesRaycastsOnlyWhereItsSpriteIsOpaqueEnough) {

@@ -69,6 +69,7 @@ function Main()
   require("App.DemoAnimation").Run()
   require("App.DemoGif").Run()
   require("App.DemoEffects").Run()
+  require("App.DemoHandlers").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")

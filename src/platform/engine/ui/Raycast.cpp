@@ -20,15 +20,30 @@ std::vector<std::shared_ptr<Graphic>> GraphicRaycaster::Raycast(const Vector2& p
     // Children come after their parents in this order, so the last hit is drawn on top.
     for (const auto& g : root->GetComponentsInChildren<Graphic>(false)) {
         if (!g->raycastTarget || !g->isActiveAndEnabled() || !g->ContainsScreenPoint(p)) continue;
-        bool clipped = false;
-        for (auto t = g->transform(); t && !clipped; t = t->parent()) {
-            auto clip = t->gameObject()->GetComponent<RectClip>();
-            clipped = clip && clip->isActiveAndEnabled() && !clip->Contains(p);
-            if (t->gameObject() == root) break;
-        }
-        if (!clipped) hits.push_back(g);
+        if (!ClippedAt(*g, p, root.get())) hits.push_back(g);
     }
     return {hits.rbegin(), hits.rend()};
+}
+
+bool GraphicRaycaster::ClippedAt(const Graphic& g, const Vector2& p, const GameObject* top) {
+    for (auto t = g.transform(); t; t = t->parent()) {
+        auto go = t->gameObject();
+        if (!go) continue;
+        auto clip = go->GetComponent<RectClip>();
+        if (clip && clip->isActiveAndEnabled() && !clip->Contains(p)) return true;
+        if (go.get() == top) break;
+    }
+    return false;
+}
+
+std::shared_ptr<GraphicRaycaster> GraphicRaycaster::Of(const Graphic& g) {
+    for (auto t = g.transform(); t; t = t->parent()) {
+        auto go = t->gameObject();
+        if (!go) continue;
+        auto raycaster = go->GetComponent<GraphicRaycaster>();
+        if (raycaster && raycaster->isActiveAndEnabled()) return raycaster;
+    }
+    return nullptr;
 }
 
 }  // namespace engine::ui

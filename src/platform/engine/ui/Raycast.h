@@ -28,6 +28,13 @@ public:
     // with no enabled clip mask above them (up to this object) that leaves p outside; the one
     // drawn last (deepest in the hierarchy order) first.
     std::vector<std::shared_ptr<Graphic>> Raycast(const Vector2& p) const;
+
+    // Whether an enabled clip mask on the graphic's object or above it, up to and including
+    // `top` (to the root when null), leaves p outside.
+    static bool ClippedAt(const Graphic& g, const Vector2& p, const GameObject* top);
+    // The nearest active and enabled raycaster on the graphic's object or above it; null when
+    // none.
+    static std::shared_ptr<GraphicRaycaster> Of(const Graphic& g);
 };
 
 }  // namespace engine::ui

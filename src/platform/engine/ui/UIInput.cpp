@@ -12,6 +12,7 @@
 #include "CanvasGroup.h"
 #include "RectTransformUtility.h"
 #include "Graphic.h"
+#include "Raycast.h"
 #include "Selectable.h"
 
 namespace engine::ui {
@@ -269,6 +270,10 @@ std::vector<RaycastResult> UIInput::RaycastAll(const Vector2& position) {
         auto t = g->transform();
         if (!t || !CanvasGroup::BlocksRaycastsAt(*t)) continue;
         if (!g->IsRaycastLocationValid(position, RectTransformUtility::EventCameraOf(*t))) continue;
+        // Clip masks cut hits as the graphic's raycaster sees them: up to the raycaster's
+        // object, or to the root where none is above.
+        const auto raycaster = GraphicRaycaster::Of(*g);
+        if (GraphicRaycaster::ClippedAt(*g, position, raycaster ? raycaster->gameObject().get() : nullptr)) continue;
         found.emplace_back(DrawKey(*g), g->gameObject());
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

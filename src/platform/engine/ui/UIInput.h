@@ -69,7 +69,9 @@ public:
     static std::shared_ptr<GameObject> RaycastAt(const Vector2& position);
     // Every such graphic's object, front first. A graphic is seen through its canvas's camera
     // (inside that camera's viewport), not under a canvas group that lets raycasts through,
-    // and only where its own location test agrees (an image's alpha threshold, for example).
+    // not where an enabled clip mask above it leaves the point outside (up to its graphic
+    // raycaster's object), and only where its own location test agrees (an image's alpha
+    // threshold, for example).
     static std::vector<RaycastResult> RaycastAll(const Vector2& position);
 
     // The record of a pointer the dispatcher knows, or null.

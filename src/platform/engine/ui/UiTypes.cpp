@@ -3,6 +3,7 @@
 #include "../assets/DataAssets.h"
 #include "../assets/Sprite.h"
 #include "../assets/Texture2D.h"
+#include "EventField.h"
 #include "Graphic.h"
 #include "ScrollRect.h"
 #include "Raycast.h"
@@ -10,21 +11,6 @@
 #include "Text.h"
 
 namespace engine::ui {
-
-namespace {
-
-// An event's persistent calls, as a field named `name` of T.
-template <class T, class C, class E>
-void EventField(ComponentTypeBuilder<T>& b, const std::string& name, const std::shared_ptr<E> C::*event) {
-    static_assert(std::is_base_of_v<C, T>);
-    b.template Property<std::vector<PersistentCall>>(
-        name, [event](const T& c) { return (c.*event)->persistentCalls(); },
-        [event](T& c, const std::vector<PersistentCall>& calls) { (c.*event)->SetPersistentCalls(calls); });
-}
-
-
-
-}  // namespace
 
 void RegisterUiTypes() {
     RecordType<PersistentCall>::Define("PersistentCall")
