@@ -10,6 +10,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "presentation/EffectHelpers.h"
+#include "presentation/FullScreenEffects.h"
 #include "presentation/Guide.h"
 #include "presentation/UniGifImage.h"
 
@@ -54,6 +55,7 @@ void RegisterPresentationTypes() {
         UniGifImage::RegisterType();
         RegisterEffectHelperTypes();
         RegisterGuideType();
+        RegisterFullScreenEffectTypes();
         ComponentRegistry::Register<SpineCenter>("SpineCenter").Field("x", &SpineCenter::x).Field("y", &SpineCenter::y);
         RegisterRewardEmitter();
         return true;

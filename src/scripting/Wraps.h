@@ -251,5 +251,10 @@ ORV_DECLARE_WRAP(MonuseEventWrap);
 ORV_DECLARE_WRAP(RayCastHitControlWrap);
 ORV_DECLARE_WRAP(Engine_EventSystems_InputWrap);
 
+// The camera effects (global table).
+ORV_DECLARE_WRAP(PostEffectBaseWrap);
+ORV_DECLARE_WRAP(CombineTestWrap);
+ORV_DECLARE_WRAP(WaterWaveEffectWrap);
+
 #undef ORV_DECLARE_WRAP
 

@@ -1,4 +1,4 @@
--- The example's effects: a flip-book of two sprites played once, a particle burst that
+-- The example's effects: a camera's glitch transition and ripple, a flip-book of two sprites played once, a particle burst that
 -- destroys itself when its systems stop, a tutorial spotlight (its own "Canvas" and a Guide
 -- closing onto a button) and a GIF read from the package by address, each logged as a
 -- "hello: ..." line.
@@ -78,7 +78,36 @@ local function gifFromPackage()
   end)
 end
 
+-- A camera whose glitch transition runs half a second with a callback, then a ripple from
+-- the point in front of it, which ends by itself after about two seconds.
+local function cameraEffects()
+  local go = underApp(assets.NewGameObject(assets.Load("UI/Effects/EffectCamera"), false))
+  local glitch = go:GetComponent("CombineTest")
+  local ripple = go:GetComponent("WaterWaveEffect")
+  local glitchDone, rippleStarted = false, false
+  glitch:SetCustom(0.5, Std.Action(function()
+    glitchDone = true
+    Engine.Debug.Log("hello: glitch transition finished, enabled " .. tostring(glitch.enabled))
+  end))
+  glitch.enabled = true
+  everyFrame("camera-effects", function(frame)
+    if glitchDone and not rippleStarted then
+      rippleStarted = true
+      ripple.enabled = true
+      return false
+    end
+    if frame >= 400 then
+      Engine.Debug.LogWarning("hello: camera effects still running")
+      return true
+    end
+    if not rippleStarted or ripple.enabled then return false end
+    Engine.Debug.Log(string.format("hello: ripple ended by itself, wave speed %.1f", ripple.waveSpeed))
+    return true
+  end)
+end
+
 function DemoEffects.Run()
+  cameraEffects()
   flipBook()
   burst()
   tutorial()
