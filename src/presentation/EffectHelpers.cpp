@@ -44,6 +44,17 @@ void UIEffectBlur::Update() {
     uiEffectBlur->SetFloat("_BlurFactor", blurFactor);
 }
 
+void ShaderController::Update() {
+    auto image = GetComponent<engine::ui::Image>();
+    if (!engine::IsAlive(image)) return;
+    if (!m_material) {
+        if (!engine::IsAlive(shader)) return;
+        m_material = std::make_shared<engine::Material>(shader);
+        image->SetMaterial(m_material);
+    }
+    m_material->SetFloat("_Size", std::clamp(size, 0.0f, 2.0f));
+}
+
 void Rotator::Update() { transform()->RotateSelf(direction * (speed * engine::Time::deltaTime())); }
 
 void RendererSorting::Start() {
@@ -126,6 +137,9 @@ void RegisterEffectHelperTypes() {
         ComponentRegistry::Register<UIEffectBlur>("UIEffectBlur")
             .Field("blurFactor", &UIEffectBlur::blurFactor)
             .Field("uiEffectBlur", &UIEffectBlur::uiEffectBlur);
+        ComponentRegistry::Register<ShaderController>("ShaderController")
+            .Field("shader", &ShaderController::shader)
+            .Field("size", &ShaderController::size);
         ComponentRegistry::Register<Rotator>("Rotator").Field("speed", &Rotator::speed).Field("direction", &Rotator::direction);
         ComponentRegistry::Register<RendererSorting>("RendererSorting").Field("sortingOrder", &RendererSorting::sortingOrder);
         ComponentRegistry::Register<ParticleRenderSortingOrder>("ParticleRenderSortingOrder")
@@ -136,7 +150,7 @@ void RegisterEffectHelperTypes() {
         ComponentRegistry::Register<ParticleReseter>("ParticleReseter");
         ComponentRegistry::Register<ParticleAutoDestruction>("ParticleAutoDestruction")
             .Field("particleSystems", &ParticleAutoDestruction::particleSystems);
-        ComponentRegistry::Register<CMD360>("CMD360");
+        ComponentRegistry::Register<CMD360>("CMD360").Field("dicInfo", &CMD360::dicInfo);
         ComponentRegistry::Register<ShowFPS>("ShowFPS").Field("UpdateInterval", &ShowFPS::UpdateInterval);
         ComponentRegistry::Register<ShowUILine>("ShowUILine");
         ComponentRegistry::Register<Orv::FrameImge>("FrameImge")

@@ -14,6 +14,7 @@
 
 namespace engine {
 class Material;
+class Shader;
 class ParticleSystem;
 class ParticleSystemRenderer;
 class Sprite;
@@ -60,6 +61,24 @@ public:
 protected:
     void Start() override;
     void Update() override;
+};
+
+// Gives the image on its object a material of its own made from `shader` (once, on the first
+// frame the image is there) and writes "_Size" = size clamped into [0, 2] every frame. Without
+// a shader it does nothing.
+class ShaderController : public engine::Behaviour {
+public:
+    std::string GetTypeName() const override { return "ShaderController"; }
+    std::shared_ptr<engine::Shader> shader;
+    float size = 0;
+    // The material it made (null before the first frame with an image).
+    const std::shared_ptr<engine::Material>& madeMaterial() const { return m_material; }
+
+protected:
+    void Update() override;
+
+private:
+    std::shared_ptr<engine::Material> m_material;
 };
 
 // Turns its object about its own axes by direction x speed degrees a second.

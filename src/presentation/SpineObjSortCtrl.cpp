@@ -10,6 +10,8 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "presentation/EffectHelpers.h"
+#include "presentation/FullScreenEffects.h"
+#include "presentation/Guide.h"
 #include "presentation/UniGifImage.h"
 
 void SpineObjSortCtrl::AddSpineObj(const std::shared_ptr<engine::GameObject>& obj) {
@@ -52,6 +54,8 @@ void RegisterPresentationTypes() {
             .Field("spineObjList", &SpineObjSortCtrl::spineObjList);
         UniGifImage::RegisterType();
         RegisterEffectHelperTypes();
+        RegisterGuideType();
+        RegisterFullScreenEffectTypes();
         ComponentRegistry::Register<SpineCenter>("SpineCenter").Field("x", &SpineCenter::x).Field("y", &SpineCenter::y);
         RegisterRewardEmitter();
         return true;

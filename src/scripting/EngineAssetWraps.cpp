@@ -21,7 +21,7 @@ Rect SpriteRect(Sprite& s) { return s.rect(); }
 Vector2 SpritePivot(Sprite& s) { return s.pivot(); }
 int AtlasCount(SpriteAtlas& a) { return a.spriteCount(); }
 std::string Text(TextAsset& t) { return t.text(); }
-std::string Shader(Material& m) { return m.shaderName(); }
+std::string ShaderNameOf(Material& m) { return m.shaderName(); }
 std::vector<std::string> PlayableNames(BindingAsset& b) { return b.playableName; }
 }  // namespace
 
@@ -75,7 +75,7 @@ void Engine_TextAssetWrap::Register(lua::Registrar& r) {
 
 void Engine_MaterialWrap::Register(lua::Registrar& r) {
     r.BeginClass<Material, Object>("Material");
-    r.RegVar("shaderName", lua::Getter<&Shader>, nullptr);
+    r.RegVar("shaderName", lua::Getter<&ShaderNameOf>, nullptr);
     r.EndClass();
 }
 

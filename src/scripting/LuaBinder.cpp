@@ -44,8 +44,8 @@ constexpr Entry kGlobalClasses[] = {
     {"WebViewMgr", &WebViewMgrWrap::Register},
     {"ParticleRenderSortingOrder", &ParticleRenderSortingOrderWrap::Register},
     {"GestureSlider", &GestureSliderWrap::Register},
-    {"WaterWaveEffect", nullptr},
-    {"CombineTest", nullptr},
+    {"WaterWaveEffect", &WaterWaveEffectWrap::Register},
+    {"CombineTest", &CombineTestWrap::Register},
     {"UIDrawRadar", &UIDrawRadarWrap::Register},
     {"AnimatorCtrl", &AnimatorCtrlWrap::Register},
     {"SpineObjSortCtrl", &SpineObjSortCtrlWrap::Register},
@@ -71,7 +71,7 @@ constexpr Entry kGlobalClasses[] = {
     {"UiPinchZoom", &UiPinchZoomWrap::Register},
     {"SilentUpdateMgr", &SilentUpdateMgrWrap::Register},
     {"RecordeBundles", &RecordeBundlesWrap::Register},
-    {"PostEffectBase", nullptr},
+    {"PostEffectBase", &PostEffectBaseWrap::Register},
 };
 
 // The engine module: the stand-in's classes that framework members take or return.

@@ -268,6 +268,10 @@ ORV_DECLARE_WRAP(Engine_EventSystems_InputWrap);
 // The page scroller (module Orv) and the looping list view's init parameters (module ListView).
 ORV_DECLARE_WRAP(Orv_PageScrollerWrap);
 ORV_DECLARE_WRAP(ListView_LoopListViewInitParamWrap);
+// The camera effects (global table).
+ORV_DECLARE_WRAP(PostEffectBaseWrap);
+ORV_DECLARE_WRAP(CombineTestWrap);
+ORV_DECLARE_WRAP(WaterWaveEffectWrap);
 
 #undef ORV_DECLARE_WRAP
 

@@ -5,6 +5,7 @@
 
 #include "EnabledList.h"
 #include "GameObject.h"
+#include "Graphics.h"
 #include "Screen.h"
 #include "Transform.h"
 #include "World.h"
@@ -150,6 +151,7 @@ void Camera::Render() {
     ++m_renderCount;
     if (IsAlive(m_targetTexture)) m_targetTexture->NoteRendered();
     World::Get().RunRenderObject();
+    Graphics::RunImageEffects(*this);
     m_rendering = false;
     g_current = previous;
 }

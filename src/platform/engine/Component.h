@@ -55,6 +55,8 @@ public:
     bool enabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Start has run.
+    bool hasStarted() const { return m_started; }
     std::string GetTypeName() const override { return "Behaviour"; }
 
     // Runs the routine's first step inside the call; later steps as its waits are met.

@@ -8,6 +8,7 @@
 #include "Application.h"
 #include "Camera.h"
 #include "Debug.h"
+#include "GUI.h"
 #include "Input.h"
 #include "MainThreadContext.h"
 #include "SceneManager.h"
@@ -29,6 +30,7 @@ Player::Player() {
     g_current = this;
     MainThreadContext::BindCurrentThread();
     Input::Reset();
+    GUI::Reset();
 }
 
 Player::~Player() {
@@ -96,6 +98,8 @@ void Player::Step(float dt) {
     for (auto& h : hooks) World::Guarded(h.second);
     w.FlushDestroys();
     Camera::RenderAll();
+    w.FlushDestroys();
+    GUI::RunPass();  // the immediate-mode GUI draws over what was rendered
     w.FlushDestroys();
 
     w.RunEndOfFrame();

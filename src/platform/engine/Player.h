@@ -3,7 +3,8 @@
 //   input (what was injected takes effect; touches reach the UI dispatcher); starts; fixed
 //   steps; update (the colliders' mouse events, behaviours, routines, main-thread posts); late
 //   update and the frame counter; render (render hooks such as the UI's mesh rebuild, then the
-//   cameras by depth with the behaviours' after-render callbacks); end of frame (routines); scene loads;
+//   cameras by depth with the behaviours' after-render callbacks); the immediate-mode GUI pass;
+//   end of frame (routines); scene loads;
 //   quit.
 // Deferred destroys take effect at the end of each phase.
 #include <cstdint>

@@ -11,6 +11,9 @@ public:
     // A stable identifier of the device.
     static const std::string& deviceUniqueIdentifier();
     static void SetDeviceUniqueIdentifier(const std::string& id);
+    // Whether cameras may post-process what they render (true unless a test says otherwise).
+    static bool supportsImageEffects();
+    static void SetSupportsImageEffects(bool supported);
 };
 
 }  // namespace engine

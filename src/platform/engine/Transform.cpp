@@ -186,4 +186,13 @@ Rect RectTransform::rect() const {
     return Rect{-pivot.x * w, -pivot.y * h, w, h};
 }
 
+void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const {
+    const Rect r = rect();
+    const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    corners[0] = TransformPoint({x0, y0, 0});
+    corners[1] = TransformPoint({x0, y1, 0});
+    corners[2] = TransformPoint({x1, y1, 0});
+    corners[3] = TransformPoint({x1, y0, 0});
+}
+
 }  // namespace engine

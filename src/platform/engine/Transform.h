@@ -88,6 +88,8 @@ public:
     void SetOffsetMax(const Vector2& v);
     // The rectangle in local space, from the anchors and the parent's rectangle.
     Rect rect() const;
+    // The rectangle's corners in world space: bottom-left, top-left, top-right, bottom-right.
+    void GetWorldCorners(Vector3 (&corners)[4]) const;
 };
 
 }  // namespace engine

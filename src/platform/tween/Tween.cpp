@@ -73,6 +73,7 @@ float Evaluate(Ease ease, float t) {
         case Ease::InQuad: return t * t;
         case Ease::OutQuad: return t * (2 - t);
         case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::InQuart: return t * t * t * t;
     }
     return t;
 }

@@ -42,7 +42,7 @@ namespace tween {
 // The completion callback of a tween (also its update and kill callbacks).
 ORV_CALLBACK_TYPE(TweenCallback, "Tween.TweenCallback", void());
 
-enum class Ease { Linear = 0, InQuad = 1, OutQuad = 2, InOutQuad = 3 };
+enum class Ease { Linear = 0, InQuad = 1, OutQuad = 2, InOutQuad = 3, InQuart = 4 };
 
 // When a tween advances: in every frame's update, or at every fixed step.
 enum class UpdateType { Normal = 0, Fixed = 1 };

@@ -259,6 +259,19 @@ std::shared_ptr<Object> MakeManifest(const json& doc, FieldContext& ctx) {
     return std::make_shared<AssetBundleManifest>(std::move(entries));
 }
 
+// A shader's description: its name (the asset's when absent), pass count and whether the device
+// runs it.
+std::shared_ptr<Object> MakeShader(const BundleIndexEntry& entry, const json& doc, FieldContext& ctx) {
+    Members m(doc, ctx, {"name", "passCount", "supported"});
+    std::string name = entry.name;
+    int passCount = 1;
+    bool supported = true;
+    if (!m.Get("name", name) || !m.Get("passCount", passCount) || !m.Get("supported", supported)) return nullptr;
+    if (name.empty()) return Null(ctx, "\"name\" is empty");
+    if (!AtLeast(ctx, "passCount", passCount, 1)) return nullptr;
+    return std::make_shared<Shader>(name, passCount, supported);
+}
+
 std::shared_ptr<Object> MakeTemplate(const BundleIndexEntry& entry, json doc, const FieldContext::AssetLookup& assets,
                                      std::string& error) {
     // A template's root takes its asset's name unless the file names it.
@@ -282,6 +295,7 @@ std::shared_ptr<Object> MakeFromJson(const BundleIndexEntry& entry, json doc, co
         case AssetKind::Binding: out = MakeBinding(doc, ctx); break;
         case AssetKind::Playable: out = MakePlayable(doc, ctx); break;
         case AssetKind::Manifest: out = MakeManifest(doc, ctx); break;
+        case AssetKind::Shader: out = MakeShader(entry, doc, ctx); break;
         case AssetKind::Controller: {
             std::string why;
             out = AnimatorController::FromJson(doc, why);

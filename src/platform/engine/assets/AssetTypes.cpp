@@ -5,7 +5,7 @@ namespace engine {
 namespace {
 constexpr const char* kNames[kAssetKindCount] = {"texture", "sprite", "atlas",    "text",    "template",
                                                  "material", "audio", "video",    "skeleton", "binding",
-                                                 "playable", "scene", "manifest", "controller"};
+                                                 "playable", "scene", "manifest", "controller", "shader"};
 }
 
 const char* AssetKindName(AssetKind kind) {

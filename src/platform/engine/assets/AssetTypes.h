@@ -26,8 +26,9 @@ enum class AssetKind : uint8_t {
     Scene,
     Manifest,
     Controller,
+    Shader,
 };
-constexpr int kAssetKindCount = 14;
+constexpr int kAssetKindCount = 15;
 
 using AssetTypeMask = uint32_t;
 constexpr AssetTypeMask kAnyAssetType = (1u << kAssetKindCount) - 1;

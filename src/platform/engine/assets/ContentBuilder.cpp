@@ -37,6 +37,7 @@ constexpr Ending kEndings[] = {
     {".sprite.json", AssetKind::Sprite, true},     {".audio.json", AssetKind::Audio, true},
     {".video.json", AssetKind::Video, true},       {".binding.json", AssetKind::Binding, true},
     {".playable.json", AssetKind::Playable, true}, {".controller.json", AssetKind::Controller, true},
+    {".shader.json", AssetKind::Shader, true},
     {".skeleton.json", AssetKind::Skeleton, false},
     {".skeleton.bytes", AssetKind::Skeleton, false}, {".png", AssetKind::Texture, false},
     {".jpg", AssetKind::Texture, false},           {".jpeg", AssetKind::Texture, false},

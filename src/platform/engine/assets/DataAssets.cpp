@@ -2,10 +2,31 @@
 
 #include <cmath>
 
+#include "AssetBundle.h"
+
 namespace engine {
+
+std::shared_ptr<Shader> Shader::Find(const std::string& name) {
+    static const std::vector<std::shared_ptr<Shader>> builtIn = [] {
+        std::vector<std::shared_ptr<Shader>> v;
+        for (const char* n : {"Default", "UI/Default", "Sprites/Default", "Hidden/BlitCopy"})
+            v.push_back(std::make_shared<Shader>(n));
+        return v;
+    }();
+    for (const auto& s : builtIn)
+        if (s->shaderName() == name) return s;
+    for (const auto& bundle : AssetBundle::GetAllLoadedAssetBundles())
+        for (const auto& asset : bundle->LoadAllAssets(AssetTypeBit(AssetKind::Shader)))
+            if (auto s = std::dynamic_pointer_cast<Shader>(asset); IsAlive(s) && s->shaderName() == name) return s;
+    return nullptr;
+}
+
+Material::Material(std::shared_ptr<Shader> shader)
+    : m_shaderName(shader ? shader->shaderName() : "Default"), m_shader(std::move(shader)) {}
 
 std::shared_ptr<Material> Material::Clone() const {
     auto copy = std::make_shared<Material>(m_shaderName);
+    copy->m_shader = m_shader;
     copy->SetName(GetName());
     copy->m_properties = m_properties;
     return copy;

@@ -30,6 +30,46 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
+// What a material draws with: a name, its number of passes, and whether this device runs it.
+// The shaders themselves are content; only their descriptions exist here. Find looks among
+// the built-in ones ("Default", "UI/Default", "Sprites/Default", "Hidden/BlitCopy") and the
+// shaders of every loaded bundle.
+class Shader : public Object {
+public:
+    static constexpr AssetKind kAssetKind = AssetKind::Shader;
+    Shader(std::string name, int passCount = 1, bool supported = true)
+        : m_shaderName(std::move(name)), m_passCount(passCount < 1 ? 1 : passCount), m_supported(supported) {
+        SetName(m_shaderName);
+    }
+    std::string GetTypeName() const override { return "Shader"; }
+    // The name materials and Find know it by (a bundle names the asset itself by its file).
+    const std::string& shaderName() const { return m_shaderName; }
+    int passCount() const { return m_passCount; }
+    bool isSupported() const { return m_supported; }
+
+    // The shader of that exact name: built-in first, then the loaded bundles in load order;
+    // null when none has it.
+    static std::shared_ptr<Shader> Find(const std::string& name);
+
+private:
+    std::string m_shaderName;
+    int m_passCount;
+    bool m_supported;
+};
+
+// Whether an object is kept out of what the editor shows and saves (flags combine).
+enum class HideFlags : uint32_t {
+    None = 0,
+    HideInHierarchy = 1,
+    HideInInspector = 2,
+    DontSaveInEditor = 4,
+    NotEditable = 8,
+    DontSaveInBuild = 16,
+    DontUnloadUnusedAsset = 32,
+    DontSave = 52,
+    HideAndDontSave = 61,
+};
+
 // A shader name and named properties of five kinds.
 class Material : public Object {
 public:
@@ -37,6 +77,8 @@ public:
     enum class PropertyType { Float, Int, Color, Vector, Texture };
 
     explicit Material(std::string shaderName = "Default") : m_shaderName(std::move(shaderName)) {}
+    // A material drawing with `shader` (its name becomes the shader name).
+    explicit Material(std::shared_ptr<Shader> shader);
     std::string GetTypeName() const override { return "Material"; }
     // A new material with this one's shader, name and properties (a material is not copyable:
     // it is an engine object with its own identity).
@@ -44,6 +86,9 @@ public:
 
     const std::string& shaderName() const { return m_shaderName; }
     void SetShaderName(std::string name) { m_shaderName = std::move(name); }
+    // The shader it was made from; null for one known only by name.
+    const std::shared_ptr<Shader>& shader() const { return m_shader; }
+    HideFlags hideFlags = HideFlags::None;
 
     bool HasProperty(const std::string& name) const { return m_properties.count(name) != 0; }
     std::vector<std::string> GetPropertyNames() const;
@@ -72,6 +117,7 @@ private:
     const Property* Find(const std::string& name, PropertyType type) const;
 
     std::string m_shaderName;
+    std::shared_ptr<Shader> m_shader;
     std::map<std::string, Property> m_properties;
 };
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -430,6 +431,32 @@ struct FieldCodec<std::vector<V>> {
     static void Visit(const std::vector<V>& v, const ReferenceVisitor& fn) {
         if constexpr (kHoldsReferences)
             for (const auto& item : v) FieldCodec<V>::Visit(item, fn);
+    }
+};
+
+// Dictionaries keyed by text, written as JSON objects.
+template <class V>
+struct FieldCodec<std::map<std::string, V>> {
+    static constexpr bool kHoldsReferences = FieldCodec<V>::kHoldsReferences;
+
+    static bool Read(const nlohmann::json& j, std::map<std::string, V>& out, FieldContext& ctx) {
+        if (!j.is_object()) return ctx.Fail("expected an object");
+        std::map<std::string, V> items;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            FieldContext::Scope scope(ctx, it.key());
+            if (!FieldCodec<V>::Read(it.value(), items[it.key()], ctx)) return false;
+        }
+        out = std::move(items);
+        return true;
+    }
+    static void Copy(const std::map<std::string, V>& from, std::map<std::string, V>& to, const CloneContext& map) {
+        to = from;
+        if constexpr (kHoldsReferences)
+            for (const auto& [key, value] : from) FieldCodec<V>::Copy(value, to[key], map);
+    }
+    static void Visit(const std::map<std::string, V>& v, const ReferenceVisitor& fn) {
+        if constexpr (kHoldsReferences)
+            for (const auto& item : v) FieldCodec<V>::Visit(item.second, fn);
     }
 };
 

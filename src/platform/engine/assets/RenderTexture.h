@@ -13,7 +13,16 @@
 
 namespace engine {
 
-enum class RenderTextureFormat { ARGB32 = 0, Depth = 1, ARGBHalf = 2, RGB565 = 4, ARGB4444 = 5, Default = 7, R8 = 16 };
+enum class RenderTextureFormat {
+    ARGB32 = 0,
+    Depth = 1,
+    ARGBHalf = 2,
+    RGB565 = 4,
+    ARGB4444 = 5,
+    Default = 7,
+    R8 = 16,
+    RGB111110Float = 22,  // packed 11-11-10 bit floating-point RGB
+};
 
 class RenderTexture : public Texture {
 public:
@@ -53,6 +62,21 @@ public:
     // The render texture that pixel reads (Texture2D::ReadPixels) take from; null: the screen.
     static std::shared_ptr<RenderTexture> active();
     static void SetActive(const std::shared_ptr<RenderTexture>& texture);
+
+    // Temporaries: a pool of render textures for work within a frame (image effects, blurs).
+    // GetTemporary hands out a free pooled texture of the same size, depth and format, or makes
+    // one; its filter mode is set to `filter`. A size below 1 is refused: null and an error
+    // line. ReleaseTemporary gives it back to the pool (its pixels go); releasing null, a
+    // texture not handed out, or one twice does nothing.
+    static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depth = 0,
+                                                       RenderTextureFormat format = RenderTextureFormat::ARGB32,
+                                                       FilterMode filter = FilterMode::Bilinear);
+    static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture);
+    // Temporaries handed out and not given back; free ones kept in the pool.
+    static int temporaryHeldCount();
+    static int temporaryPooledCount();
+    // Destroys the free pooled textures.
+    static void ClearTemporaryPool();
 
 protected:
     void OnObjectDestroy() override { Release(); }
