@@ -164,7 +164,7 @@ engine::Coroutine PassthoughEffect::Run() {
     while (currentTime < passThoughTime) {
         currentTime += engine::Time::deltaTime();
         const float at = passThoughTime > 0 ? currentTime / passThoughTime : 1.0f;
-        distortFactor = (curve ? curve(at) : 0.0f) * curveFactor;
+        distortFactor = (curve ? curve->Evaluate(at) : 0.0f) * curveFactor;
         co_yield engine::Yield::NextFrame();
         if (!engine::IsAlive(weak.lock())) co_return;
     }
@@ -270,7 +270,8 @@ void RegisterFullScreenEffectTypes() {
             .Field("NoiseTexture", &PassthoughEffect::NoiseTexture)
             .Field("distortStrength", &PassthoughEffect::distortStrength)
             .Field("passThoughTime", &PassthoughEffect::passThoughTime)
-            .Field("curveFactor", &PassthoughEffect::curveFactor);
+            .Field("curveFactor", &PassthoughEffect::curveFactor)
+            .Field("curve", &PassthoughEffect::curve);
         ComponentRegistry::Register<UIGaussianBlurLayer>("UIGaussianBlurLayer")
             .Field("rImg", &UIGaussianBlurLayer::rImg)
             .Field("m_shr_name", &UIGaussianBlurLayer::m_shr_name)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/AnimationCurve.h"
 #include "engine/Component.h"
 #include "engine/Graphics.h"
 #include "engine/Math.h"
@@ -112,7 +113,7 @@ public:
     float currentTime = 0;
     float curveFactor = 0.2f;
     // The shape of distortFactor over the normalised time 0..1 (unset: 0).
-    std::function<float(float)> curve;
+    std::shared_ptr<engine::AnimationCurve> curve;
 
     // Runs the distortion for passThoughTime seconds; a second start adds a second routine.
     void StartPassThoughEffect();

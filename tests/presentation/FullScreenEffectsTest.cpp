@@ -2,6 +2,8 @@
 // four effects feed their shaders frame by frame.
 #include <gtest/gtest.h>
 
+#include "engine/AnimationCurve.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,7 +203,7 @@ TEST(PassthoughEffect, AFlatCurveGivesTheFactorForItsTimeThenZero) {
     Scene s;
     auto effect = s.camObject->AddComponent<PassthoughEffect>();
     effect->shader = std::make_shared<Shader>("Effects/Pass");
-    effect->curve = [](float) { return 1.0f; };
+    effect->curve = std::make_shared<engine::AnimationCurve>(engine::AnimationCurve::Linear(0, 1, 1, 1));
     effect->StartPassThoughEffect();
     s.driver.Steps(30, 0.1f);
     EXPECT_NEAR(s.LastShaded()->values->GetFloat("_DistortFactor"), 0.2f, 1e-6);

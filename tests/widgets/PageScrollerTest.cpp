@@ -103,6 +103,9 @@ protected:
             x += dx;
             UIInput::Move(listGo, {x, -50});
         }
+        // The scroll view measures its speed at the late update: the frame after the last move
+        // makes that move the release speed.
+        frames.Step(0.1f);
         if (velocity) scroll->SetVelocity({*velocity, 0});
         UIInput::Release(listGo, {x, -50});
     }

@@ -78,6 +78,9 @@ protected:
             x += dx;
             UIInput::Move(go, {x, -50});
         }
+        // The scroll view measures its speed at the late update: the frame after the last move
+        // makes that move the release speed.
+        frames.Step(dt);
         UIInput::Release(go, {x, -50});
     }
 
