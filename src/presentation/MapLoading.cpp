@@ -517,7 +517,7 @@ void Map::LoadImageLayer(ImageLayer& layer, const xml_node& node, int32_t index)
     }
     // Top-left at the layer's pixel offset; one map unit per map tile width of pixels.
     auto sprite = engine::Sprite::Create(
-        layer.Texture, engine::Rect(0, 0, static_cast<float>(layer.Texture->width()), static_cast<float>(layer.Texture->height())),
+        layer.Texture, engine::Rect{0, 0, static_cast<float>(layer.Texture->width()), static_cast<float>(layer.Texture->height())},
         {0, 1}, static_cast<float>(TileWidth));
     if (!sprite) return;
     sprite->SetName(layer.Name);
