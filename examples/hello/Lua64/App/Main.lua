@@ -75,6 +75,8 @@ function Main()
   require("App.DemoHandlers").Run()
   require("App.DemoMapView").Run()
   require("App.DemoPages").Run()
+  require("App.DemoTimeline").Run()
+  require("App.DemoBook").Run()
 
   coroutine.start(function()
     Engine.Debug.Log("hello: routine started")
