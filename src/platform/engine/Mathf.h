@@ -1,8 +1,11 @@
 #pragma once
-// Scalar helpers of the engine: float tolerance and critically damped smoothing.
+// Scalar helpers of the engine: float tolerance, and the critically damped smoothing of
+// SmoothDamp.h with the engine's argument order.
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "SmoothDamp.h"
 
 namespace engine {
 
@@ -22,24 +25,7 @@ struct Mathf {
     // limited to maxSpeed x smoothTime, and the result never passes the target.
     static float SmoothDamp(float current, float target, float& velocity, float smoothTime,
                             float maxSpeed = Infinity, float deltaTime = 0) {
-        smoothTime = std::max(0.0001f, smoothTime);
-        const float omega = 2.0f / smoothTime;
-        const float x = omega * deltaTime;
-        // A close fit of exp(-x), cheap and stable for the frame times in use.
-        const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-        const float originalTarget = target;
-        const float maxChange = maxSpeed * smoothTime;
-        const float change = std::clamp(current - target, -maxChange, maxChange);
-        target = current - change;
-        const float temp = (velocity + omega * change) * deltaTime;
-        velocity = (velocity - omega * temp) * decay;
-        float output = target + (change + temp) * decay;
-        // The overshoot guard: landing past the original target stops there, at rest.
-        if ((originalTarget - current > 0) == (output > originalTarget)) {
-            output = originalTarget;
-            velocity = deltaTime > 0 ? (output - originalTarget) / deltaTime : 0;
-        }
-        return output;
+        return engine::SmoothDamp(current, target, velocity, smoothTime, deltaTime, maxSpeed);
     }
 };
 
